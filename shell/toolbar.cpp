@@ -1,0 +1,51 @@
+#include "toolbar.h"
+
+#include "imagelist.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+Toolbar::Toolbar(const ImageList &images, const QList<ButtonSpec> &buttons, QWidget *parent)
+    : QWidget(parent)
+    , m_bar(new QToolBar(this))
+    , m_specs(buttons)
+{
+    setObjectName(QStringLiteral("Toolbar1"));
+    setAccessibleName(tr("Toolbar"));
+    m_bar->setMovable(false);
+    m_bar->setFloatable(false);
+    m_bar->setIconSize(QSize(ImageList::pictureSize, ImageList::pictureSize));
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const ButtonSpec &spec = buttons.at(i);
+        if (spec.style == ButtonSpec::Separator) {
+            m_bar->addSeparator();
+            m_buttons.append(nullptr);
+            continue;
+        }
+        QAction *action = m_bar->addAction(images.picture(spec.picture), spec.caption);
+        const auto index = qint16(i + 1);
+        connect(action, &QAction::triggered, this, [this, index] { Q_EMIT ButtonClick(ToolbarButton(index)); });
+        auto *button = qobject_cast<QToolButton *>(m_bar->widgetForAction(action));
+        if (button)
+            button->setAccessibleName(spec.caption);
+        m_buttons.append(button);
+    }
+}
+
+QToolButton *Toolbar::button(int index) const
+{
+    return m_buttons.value(index - 1);
+}
+
+QSize Toolbar::sizeHint() const
+{
+    return m_bar->sizeHint();
+}
+
+void Toolbar::resizeEvent(QResizeEvent *)
+{
+    m_bar->setGeometry(rect());
+}
