@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the reader, watched from outside on a fresh Xvfb per run, against a bare web view
-# that shows the same book (bench/baseline). Three variants of the reader's start-up, built from
-# its own libraries by bench/probe, show what the warm-up during the splash is worth: one
-# without it; one whose warm view keeps the page it loaded instead of loading it again when the
-# main window sends it to the start page; and one that also shows the warm view off the screen
-# (Qt::WA_DontShowOnScreen) during the splash, so that the page is rendered before the main
-# window takes the view.
+# that shows the same book (bench/baseline). The reader is the shipped executable itself.
 #
 #   bash bench/startup.sh [--runs N] [--no-build] [--keep DIR]
 #
@@ -70,9 +65,6 @@ for ((round = 0; round <= runs; round++)); do
     # machine falls on all of them alike.
     run_one reader $round "${watch[@]}" "${reader_stages[@]}" -- "$PROGRAM"
     run_one baseline $round "${watch[@]}" "${baseline_stages[@]}" -- "$BASELINE" "$SOURCE_DIR/resources/d.htm"
-    run_one nowarm $round "${watch[@]}" "${reader_stages[@]}" -- "$PROBE" start --no-warm-up
-    run_one kept $round "${watch[@]}" "${reader_stages[@]}" -- "$PROBE" start --keep-warm-page
-    run_one offscreen $round "${watch[@]}" "${reader_stages[@]}" -- "$PROBE" start --warm-offscreen
     echo "round $round of $runs done" >&2
 done
 echo "load average after:  $(load_average)"
@@ -130,9 +122,7 @@ def med(rows, key):
     return (statistics.median(values), values) if values else (None, [])
 
 reader, baseline = figures('reader'), figures('baseline')
-nowarm, kept, offscreen = figures('nowarm'), figures('kept'), figures('offscreen')
-print(f'\nruns counted: reader {len(reader)}, baseline {len(baseline)}, without warm-up {len(nowarm)}, '
-      f'keeping the warm page {len(kept)}, rendering it off the screen {len(offscreen)}')
+print(f'\nruns counted: reader {len(reader)}, baseline {len(baseline)}')
 print('medians in ms (all runs in brackets); memory in MiB of summed Pss\n')
 
 def line(label, key, rows, unit='ms'):
@@ -162,18 +152,6 @@ b_map = line('    window mapped -> book painted', 'map_to_book', baseline)
 line('    start -> book painted', 'start_to_book', baseline)
 b_pss = line('    peak Pss of the process tree', 'pss', baseline, 'MiB')
 b_own = line('    peak anonymous + shmem Pss ("own")', 'own', baseline, 'MiB')
-for title, rows in [('reader without warm-up (bench/probe start --no-warm-up)', nowarm),
-                    ('reader keeping the warm page (bench/probe start --keep-warm-page)', kept),
-                    ('reader rendering the kept page off the screen during the splash '
-                     '(bench/probe start --warm-offscreen)', offscreen)]:
-    print(title)
-    line('    start -> first splash pixel', 'first', rows)
-    line('    splash gone -> book painted', 'closed_to_book', rows)
-    line('    splash gone -> main window mapped', 'closed_to_map', rows)
-    line('    first main window pixel -> book painted', 'shown_to_book', rows)
-    line('    main window mapped -> book painted', 'map_to_book', rows)
-    line('    peak Pss of the process tree', 'pss', rows, 'MiB')
-    line('    peak anonymous + shmem Pss ("own")', 'own', rows, 'MiB')
 
 def ratio(a, b):
     return a / b if a is not None and b else None

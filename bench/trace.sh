@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # One start-up, step by step: the reader's start-up built as bench/probe, with its own trace of
-# the steps (application made, splash shown, engine warmed, main window created, its controls
+# the steps (splash shown, warm view loading, main window created, its controls
 # added, its native window made, shown, exposed, the view's loads) merged with what
 # bench/pixelwatch.c saw on the screen, in ms from the start.
 #
-#   bash bench/trace.sh [--no-build] [--runs N] [-- probe options]
-#   probe options: --no-warm-up | --keep-warm-page | --warm-offscreen (see bench/probe/probe.cpp)
+#   bash bench/trace.sh [--no-build] [--runs N]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -15,8 +14,7 @@ while [[ $# -gt 0 ]]; do
     case $1 in
         --no-build) build=0; shift ;;
         --runs) runs=$2; shift 2 ;;
-        --) shift; break ;;
-        *) echo "usage: $0 [--no-build] [--runs N] [-- probe options]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--no-build] [--runs N]" >&2; exit 2 ;;
     esac
 done
 
@@ -31,9 +29,9 @@ for ((run = 1; run <= runs; run++)); do
         -s splash_gone:same:255,221,8,8 \
         -s main:differ:600,124,4,4 \
         -s book:colour:124,185,540,80:000099 \
-        -- "$PROBE" start --trace "$@" >"$out" 2>/dev/null || true
+        -- "$PROBE" start --trace >"$out" 2>/dev/null || true
     stop_xvfb
-    echo "run $run ($*), load average $(load_average):"
+    echo "run $run, load average $(load_average):"
     /usr/bin/python3 - "$out" <<'EOF'
 import sys
 t0, rows, maps = None, [], 0

@@ -1,4 +1,5 @@
-// Runs the reader's start-up (splash, then the main window on the desktop platform) with one of:
+// The reader's own start-up (runProgram, as main() runs it) with a watcher added once the
+// splash is up:
 //   probe faith [CHANGES [TIMEOUT_MS]]
 //       prints "load T" when the main window is created, "armed T1 T2" for the span over which
 //       its twenty quotation timers were made and armed, "shown T" when it is shown, and
@@ -6,24 +7,17 @@
 //       whose quotation it is (0 for none); T in ms since the main window was created. Quits
 //       after CHANGES changes (default 2), or when quotation 20 has come (the chain ends there),
 //       or after TIMEOUT_MS (default 150000).
-//   probe start [--no-warm-up | --keep-warm-page | --warm-offscreen] [--trace]
-//       the reader's start-up as it is; or without warming the engine during the splash; or
-//       with a warm view that keeps the page it loaded behind the splash instead of loading it
-//       again when the main window sends it to the start page; or that, and the warm view
-//       shown off the screen (Qt::WA_DontShowOnScreen) during the splash, so that it renders
-//       the page before the main window takes it (candidate changes, measured here before
-//       anyone makes them). --trace prints "trace NAME T" lines, T in ms on the
-//       monotonic clock, for the steps of the start-up.
+//   probe start [--trace]
+//       the start-up alone; --trace prints "trace NAME T" lines, T in ms on the monotonic
+//       clock, for the steps of the start-up.
 
 #include "faithbar/quotationchain.h"
 #include "faithbar/quotations.h"
 #include "shell/desktopplatform.h"
 #include "shell/form1.h"
-#include "shell/lifetime.h"
 #include "shell/splash.h"
+#include "shell/startup.h"
 #include "shell/statusbar.h"
-#include "view/resscheme.h"
-#include "view/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QApplication>
@@ -209,69 +203,6 @@ private:
     bool m_formPainted = false;
 };
 
-// A view that keeps the page it was warmed with: the main window's first Navigate to that same
-// address, which would start the page again, is answered by the page it already has.
-class KeptPageBrowser : public WebBrowser
-{
-public:
-    explicit KeptPageBrowser(const QString &address)
-        : m_address(address)
-    {
-        QString first = address;
-        WebBrowser::Navigate(first);
-    }
-
-    bool Navigate(QString &address) override
-    {
-        if (!m_kept && address == m_address) {
-            m_kept = true;
-            return true;
-        }
-        m_kept = true;
-        return WebBrowser::Navigate(address);
-    }
-
-private:
-    QString m_address;
-    bool m_kept = false;
-};
-
-class KeptPagePlatform : public DesktopPlatform
-{
-public:
-    void warmUpKeepingPage(bool offscreen)
-    {
-        if (m_view)
-            return;
-        m_view = new KeptPageBrowser(StartPage::address(executablePath()));
-        if (offscreen) {
-            // Shown but never mapped: the view's own rendering starts and the engine lays out
-            // and paints the page, with nothing on the screen beside the splash.
-            m_view->setAttribute(Qt::WA_DontShowOnScreen);
-            m_view->resize(545, 257);
-            m_view->show();
-        }
-    }
-
-    DocumentView *createDocumentView(QWidget *parent) override
-    {
-        if (!m_view)
-            return DesktopPlatform::createDocumentView(parent);
-        KeptPageBrowser *view = m_view;
-        m_view.clear();
-        if (view->testAttribute(Qt::WA_DontShowOnScreen)) {
-            view->hide();
-            view->setAttribute(Qt::WA_DontShowOnScreen, false);
-        }
-        view->setParent(parent);
-        view->show();
-        return view;
-    }
-
-private:
-    QPointer<KeptPageBrowser> m_view;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -281,67 +212,34 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         options.append(QString::fromLocal8Bit(argv[i]));
     const QString mode = options.value(0, QStringLiteral("start"));
-    tracing = options.contains(QStringLiteral("--trace"));
-
-    // From here on, the reader's own main(), step by step.
-    ResScheme::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
-    StartTracer *tracer = nullptr;
-    if (tracing) {
-        std::printf("trace main %.1f \n", started);
-        trace("application");
-        tracer = new StartTracer(&app);
-    }
-
-    if (mode == QLatin1String("faith")) {
-        const int changes = options.value(1, QStringLiteral("2")).toInt();
-        const int timeout = options.value(2, QStringLiteral("150000")).toInt();
-        new FaithWatcher(changes, &app);
-        QTimer::singleShot(timeout, &app, [] {
-            std::printf("timeout\n");
-            QCoreApplication::exit(1);
-        });
-    } else if (mode != QLatin1String("start")) {
+    if (mode != QLatin1String("start") && mode != QLatin1String("faith"))
         return 2;
-    }
-
-    Lifetime lifetime;
-    QObject::connect(&lifetime, &Lifetime::ended, &app, &QCoreApplication::quit);
-
-    KeptPagePlatform platform;
-    auto *splash = new Splash(platform);
-    splash->show();
+    tracing = options.contains(QStringLiteral("--trace"));
     if (tracing)
-        trace("splash_show_returned");
+        std::printf("trace main %.1f \n", started);
 
-    const auto watchWarmView = [tracer] {
-        if (!tracer)
-            return;
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (qobject_cast<WebBrowser *>(window))
-                tracer->watchView(window->findChild<QWebEngineView *>());
+    int programArgc = 1;
+    return runProgram(programArgc, argv, [&](DesktopPlatform &) {
+        trace("splash_shown");
+        if (tracing) {
+            auto *tracer = new StartTracer(qApp);
+            // The warm view is the one top-level web view while the splash is up.
+            QTimer::singleShot(0, tracer, [tracer] {
+                const auto windows = QApplication::topLevelWidgets();
+                for (QWidget *window : windows) {
+                    if (qobject_cast<WebBrowser *>(window))
+                        tracer->watchView(window->findChild<QWebEngineView *>());
+                }
+            });
         }
-    };
-    const bool offscreen = options.contains(QStringLiteral("--warm-offscreen"));
-    if (options.contains(QStringLiteral("--keep-warm-page")) || offscreen) {
-        QTimer::singleShot(0, &platform, [&platform, watchWarmView, offscreen] {
-            trace("warm_up_begin");
-            platform.warmUpKeepingPage(offscreen);
-            trace("warm_up_end");
-            watchWarmView();
-        });
-    } else if (!options.contains(QStringLiteral("--no-warm-up"))) {
-        QTimer::singleShot(0, &platform, [&platform, watchWarmView] {
-            trace("warm_up_begin");
-            platform.warmUp();
-            trace("warm_up_end");
-            watchWarmView();
-        });
-    }
-    return app.exec();
+        if (mode == QLatin1String("faith")) {
+            const int changes = options.value(1, QStringLiteral("2")).toInt();
+            const int timeout = options.value(2, QStringLiteral("150000")).toInt();
+            new FaithWatcher(changes, qApp);
+            QTimer::singleShot(timeout, qApp, [] {
+                std::printf("timeout\n");
+                QCoreApplication::exit(1);
+            });
+        }
+    });
 }
