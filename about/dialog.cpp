@@ -1,9 +1,9 @@
 #include "dialog.h"
 
 #include "launcher.h"
-#include "shell/guard.h"
-#include "shell/twips.h"
-#include "view/makeraddress.h"
+#include "common/guard.h"
+#include "common/twips.h"
+#include "common/makeraddress.h"
 
 #include <QApplication>
 #include <QCursor>

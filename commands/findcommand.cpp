@@ -1,7 +1,7 @@
 #include "findcommand.h"
 
-#include "shell/guard.h"
-#include "shell/keystroke.h"
+#include "common/guard.h"
+#include "common/keystroke.h"
 #include "view/documentview.h"
 
 void findInView(DocumentView &view)

@@ -2,14 +2,13 @@
 
 #include "menuitem.h"
 
-#include "shell/form1.h"
-#include "shell/guard.h"
+#include "common/guard.h"
 #include "view/documentview.h"
 
-FontSize::FontSize(Form1 &form, const QList<MenuItem *> &items, QObject *parent)
+FontSize::FontSize(const QList<MenuItem *> &items, DocumentView &view, QObject *parent)
     : QObject(parent)
-    , m_form(form)
     , m_items(items)
+    , m_view(view)
 {
 }
 
@@ -25,6 +24,6 @@ void FontSize::mnuFontSize_Click(qint16 index)
                     throw StepFailure("Control array element does not exist");
                 m_items.at(index - 1)->setChecked(true);
             },
-            [&] { m_form.WebBrowser1()->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, qint32(index)); },
+            [&] { m_view.ExecWB(DocumentView::Zoom, DocumentView::DoDefault, qint32(index)); },
     });
 }

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QObject>
 
-class Form1;
+class DocumentView;
 class MenuItem;
 
 // Options > Font Size: one mark on the last choice; the size itself lives in the view.
@@ -13,13 +13,13 @@ class FontSize : public QObject
     Q_OBJECT
 
 public:
-    FontSize(Form1 &form, const QList<MenuItem *> &items, QObject *parent = nullptr);
+    FontSize(const QList<MenuItem *> &items, DocumentView &view, QObject *parent = nullptr);
 
     void mnuFontSize_Click(qint16 index);
 
 private:
-    Form1 &m_form;
     QList<MenuItem *> m_items;
+    DocumentView &m_view;
 };
 
 #endif // FONTSIZE_H

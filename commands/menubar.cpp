@@ -6,20 +6,19 @@
 #include "viewtoggles.h"
 
 #include "about/aboutbox.h"
-#include "shell/form1.h"
-#include "shell/guard.h"
-#include "shell/platform.h"
+#include "common/guard.h"
 #include "view/documentview.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
-MenuBar::MenuBar(Form1 &form)
-    : QObject(&form)
-    , m_form(form)
+MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
+    : QObject(&bar)
+    , m_bar(bar)
+    , m_targets(targets)
 {
     setObjectName(QStringLiteral("MenuBar"));
-    m_form.menuBar()->setNativeMenuBar(false);
+    m_bar.setNativeMenuBar(false);
     createFileMenu();
     createEditMenu();
     createViewMenu();
@@ -36,13 +35,13 @@ MenuItem *MenuBar::fontSizeItem(qint16 index) const
 
 MenuItem *MenuBar::addItem(QMenu *menu, const QString &name, const QString &caption)
 {
-    QAction *action = menu ? menu->addAction(caption) : m_form.menuBar()->addAction(caption);
+    QAction *action = menu ? menu->addAction(caption) : m_bar.addAction(caption);
     return new MenuItem(name, action, this);
 }
 
 MenuItem *MenuBar::addMenu(QMenu *parent, const QString &name, const QString &caption, QMenu **menu)
 {
-    *menu = parent ? parent->addMenu(caption) : m_form.menuBar()->addMenu(caption);
+    *menu = parent ? parent->addMenu(caption) : m_bar.addMenu(caption);
     (*menu)->setObjectName(name);
     return new MenuItem(name, (*menu)->menuAction(), this);
 }
@@ -77,7 +76,8 @@ void MenuBar::createViewMenu()
     mnuViewStatusBar = addItem(view, QStringLiteral("mnuViewStatusBar"), tr("Faith Bar"));
     mnuViewtoolbar->setChecked(true);
     mnuViewStatusBar->setChecked(true);
-    m_toggles = new ViewToggles(m_form, *mnuViewtoolbar, *mnuViewStatusBar, this);
+    m_toggles = new ViewToggles(*mnuViewtoolbar, *mnuViewStatusBar, m_targets.toolbar, m_targets.faithBar,
+                                m_targets.view, this);
     connect(mnuViewtoolbar, &MenuItem::Click, m_toggles, &ViewToggles::mnuViewtoolbar_Click);
     connect(mnuViewStatusBar, &MenuItem::Click, m_toggles, &ViewToggles::mnuViewStatusBar_Click);
 }
@@ -91,7 +91,7 @@ void MenuBar::createOptionsMenu()
     const QStringList captions = {tr("Smaller"), tr("Medium"), tr("Larger")};
     for (const QString &caption : captions)
         mnuFontSize.append(addItem(fontSize, QStringLiteral("mnuFontSize"), caption));
-    m_fontSize = new FontSize(m_form, mnuFontSize, this);
+    m_fontSize = new FontSize(mnuFontSize, m_targets.view, this);
     for (qsizetype i = 0; i < mnuFontSize.size(); ++i) {
         const auto index = qint16(i + 1);
         connect(mnuFontSize.at(i), &MenuItem::Click, m_fontSize, [this, index] { m_fontSize->mnuFontSize_Click(index); });
@@ -108,38 +108,36 @@ void MenuBar::createBarCommands()
 
 void MenuBar::mnuFilePrintPreview_Click()
 {
-    tolerant({[this] { m_form.WebBrowser1()->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser); }});
+    tolerant({[this] { m_targets.view.ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser); }});
 }
 
 // A reader who chooses Print expects to print: the same as the toolbar's Print.
 void MenuBar::mnuFilePrint_Click()
 {
-    tolerant({[this] { m_form.WebBrowser1()->ExecWB(DocumentView::Print, DocumentView::PromptUser); }});
+    tolerant({[this] { m_targets.view.ExecWB(DocumentView::Print, DocumentView::PromptUser); }});
 }
 
 void MenuBar::mnuFileExit_Click()
 {
-    m_form.platform().endProgram();
+    m_targets.endProgram();
 }
 
 void MenuBar::mnuEditSelectAll_Click()
 {
-    tolerant({[this] { m_form.WebBrowser1()->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser); }});
+    tolerant({[this] { m_targets.view.ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser); }});
 }
 
 void MenuBar::mnuEditCopy_Click()
 {
-    tolerant({[this] { m_form.WebBrowser1()->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser); }});
+    tolerant({[this] { m_targets.view.ExecWB(DocumentView::Copy, DocumentView::DontPromptUser); }});
 }
 
 void MenuBar::mnuFind_Click()
 {
-    findInView(*m_form.WebBrowser1());
+    findInView(m_targets.view);
 }
 
 void MenuBar::mnuAbout_Click()
 {
-    Platform &platform = m_form.platform();
-    unguarded([&platform](const QString &message) { platform.runtimeError(message); },
-              [&platform] { platform.aboutBox().show(); });
+    unguarded(m_targets.runtimeError, [this] { m_targets.aboutBox.show(); });
 }

@@ -1,13 +1,15 @@
 #ifndef MENUBAR_H
 #define MENUBAR_H
 
+#include "commandtargets.h"
+
 #include <QList>
 #include <QObject>
 
-class Form1;
 class FontSize;
 class MenuItem;
 class QMenu;
+class QMenuBar;
 class ViewToggles;
 
 // The main window's menus, created in code in the order they appear, with their commands.
@@ -16,7 +18,7 @@ class MenuBar : public QObject
     Q_OBJECT
 
 public:
-    explicit MenuBar(Form1 &form);
+    MenuBar(QMenuBar &bar, const CommandTargets &targets);
 
     MenuItem *mnuFile = nullptr;
     MenuItem *mnuFilePrintPreview = nullptr;
@@ -54,7 +56,8 @@ private:
     void mnuFind_Click();
     void mnuAbout_Click();
 
-    Form1 &m_form;
+    QMenuBar &m_bar;
+    CommandTargets m_targets;
     ViewToggles *m_toggles = nullptr;
     FontSize *m_fontSize = nullptr;
 };

@@ -3,16 +3,14 @@
 #include "findcommand.h"
 
 #include "about/aboutbox.h"
-#include "shell/form1.h"
-#include "shell/guard.h"
-#include "shell/platform.h"
+#include "common/guard.h"
+#include "common/makeraddress.h"
 #include "view/documentview.h"
-#include "view/makeraddress.h"
 #include "view/startpage.h"
 
-ToolbarCommands::ToolbarCommands(Form1 &form)
-    : QObject(&form)
-    , m_form(form)
+ToolbarCommands::ToolbarCommands(const CommandTargets &targets, QObject *parent)
+    : QObject(parent)
+    , m_targets(targets)
 {
 }
 
@@ -45,19 +43,18 @@ QList<ToolbarEntry> ToolbarCommands::buttonTable()
 // compare the button's index and touch nothing else.
 void ToolbarCommands::Toolbar1_ButtonClick(ToolbarButton button)
 {
-    Form1 &form = m_form;
-    DocumentView &view = *form.WebBrowser1();
+    DocumentView &view = m_targets.view;
     tolerant({
             [&] { if (button.Index() == 1) view.GoBack(); },
             [&] { if (button.Index() == 2) view.GoForward(); },
             [&] {
                 if (button.Index() == 3) {
-                    QString address = StartPage::address(form.platform().executablePath());
+                    QString address = StartPage::address(m_targets.executablePath());
                     view.Navigate(address);
                 }
             },
-            [&] { if (button.Index() == 10) form.platform().aboutBox().show(); },
-            [&] { if (button.Index() == 14) form.close(); },
+            [&] { if (button.Index() == 10) m_targets.aboutBox.show(); },
+            [&] { if (button.Index() == 14) m_targets.closeWindow(); },
             [&] { if (button.Index() == 12) view.Navigate2(QString::fromLatin1(MakerAddress)); },
             [&] { if (button.Index() == 6) view.ExecWB(DocumentView::Print, DocumentView::PromptUser); },
             [&] { if (button.Index() == 8) findInView(view); },

@@ -1,12 +1,12 @@
 #ifndef TOOLBARCOMMANDS_H
 #define TOOLBARCOMMANDS_H
 
-#include "shell/toolbar.h"
+#include "commandtargets.h"
+
+#include "common/toolbarbutton.h"
 
 #include <QList>
 #include <QObject>
-
-class Form1;
 
 // The toolbar's buttons and what a click on each one does.
 class ToolbarCommands : public QObject
@@ -14,14 +14,14 @@ class ToolbarCommands : public QObject
     Q_OBJECT
 
 public:
-    explicit ToolbarCommands(Form1 &form);
+    explicit ToolbarCommands(const CommandTargets &targets, QObject *parent = nullptr);
 
     static QList<ToolbarEntry> buttonTable();
 
     void Toolbar1_ButtonClick(ToolbarButton button);
 
 private:
-    Form1 &m_form;
+    CommandTargets m_targets;
 };
 
 #endif // TOOLBARCOMMANDS_H

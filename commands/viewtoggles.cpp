@@ -2,27 +2,29 @@
 
 #include "menuitem.h"
 
-#include "shell/form1.h"
-#include "shell/guard.h"
-#include "shell/statusbar.h"
-#include "shell/toolbar.h"
+#include "common/guard.h"
 #include "view/documentview.h"
 
-ViewToggles::ViewToggles(Form1 &form, MenuItem &toolbarItem, MenuItem &faithBarItem, QObject *parent)
+#include <QWidget>
+
+ViewToggles::ViewToggles(MenuItem &toolbarItem, MenuItem &faithBarItem, QWidget &toolbar, QWidget &faithBar,
+                         DocumentView &view, QObject *parent)
     : QObject(parent)
-    , m_form(form)
     , m_toolbarItem(toolbarItem)
     , m_faithBarItem(faithBarItem)
+    , m_toolbar(toolbar)
+    , m_faithBar(faithBar)
+    , m_view(view)
 {
 }
 
 void ViewToggles::mnuViewtoolbar_Click()
 {
-    DocumentView &view = *m_form.WebBrowser1();
+    DocumentView &view = m_view;
     if (m_toolbarItem.Checked()) {
         tolerant({
                 [&] { m_toolbarItem.setChecked(false); },
-                [&] { m_form.Toolbar1()->setVisible(false); },
+                [&] { m_toolbar.setVisible(false); },
                 [&] { view.setTop(100); },
                 [&] { view.setHeight(view.Height() + 500.0f); },
         });
@@ -30,7 +32,7 @@ void ViewToggles::mnuViewtoolbar_Click()
     }
     tolerant({
             [&] { m_toolbarItem.setChecked(true); },
-            [&] { m_form.Toolbar1()->setVisible(true); },
+            [&] { m_toolbar.setVisible(true); },
             [&] { view.setTop(700); },
     });
 }
@@ -40,12 +42,12 @@ void ViewToggles::mnuViewStatusBar_Click()
     if (m_faithBarItem.Checked()) {
         tolerant({
                 [&] { m_faithBarItem.setChecked(false); },
-                [&] { m_form.StatusBar1()->setVisible(false); },
+                [&] { m_faithBar.setVisible(false); },
         });
         return;
     }
     tolerant({
             [&] { m_faithBarItem.setChecked(true); },
-            [&] { m_form.StatusBar1()->setVisible(true); },
+            [&] { m_faithBar.setVisible(true); },
     });
 }

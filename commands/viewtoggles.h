@@ -3,8 +3,9 @@
 
 #include <QObject>
 
-class Form1;
+class DocumentView;
 class MenuItem;
+class QWidget;
 
 // View > Toolbar and View > Faith Bar: the check mark is the state.
 class ViewToggles : public QObject
@@ -12,15 +13,18 @@ class ViewToggles : public QObject
     Q_OBJECT
 
 public:
-    ViewToggles(Form1 &form, MenuItem &toolbarItem, MenuItem &faithBarItem, QObject *parent = nullptr);
+    ViewToggles(MenuItem &toolbarItem, MenuItem &faithBarItem, QWidget &toolbar, QWidget &faithBar,
+                DocumentView &view, QObject *parent = nullptr);
 
     void mnuViewtoolbar_Click();
     void mnuViewStatusBar_Click();
 
 private:
-    Form1 &m_form;
     MenuItem &m_toolbarItem;
     MenuItem &m_faithBarItem;
+    QWidget &m_toolbar;
+    QWidget &m_faithBar;
+    DocumentView &m_view;
 };
 
 #endif // VIEWTOGGLES_H

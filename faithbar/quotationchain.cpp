@@ -1,6 +1,6 @@
 #include "quotationchain.h"
 
-#include "shell/guard.h"
+#include "common/guard.h"
 #include "timer.h"
 #include "timerqueue.h"
 

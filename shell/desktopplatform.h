@@ -4,13 +4,11 @@
 #include "platform.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
 class ProcessLauncher;
 class SteadyClock;
-class WebBrowser;
 
 // The platform the program runs on: the steady clock, the desktop's launcher, message boxes
 // and the end of the program.
@@ -21,10 +19,6 @@ class DesktopPlatform : public QObject, public Platform
 public:
     DesktopPlatform();
     ~DesktopPlatform() override;
-
-    // Starts the engine and loads the book behind the splash, so that the main window does
-    // not wait for either.
-    void warmUp();
 
     QString executablePath() const override;
     DocumentView *createDocumentView(QWidget *parent) override;
@@ -40,7 +34,6 @@ private:
     std::unique_ptr<SteadyClock> m_clock;
     std::unique_ptr<ProcessLauncher> m_launcher;
     std::unique_ptr<AboutBox> m_aboutBox;
-    QPointer<WebBrowser> m_warmView;
 };
 
 #endif // DESKTOPPLATFORM_H

@@ -1,16 +1,18 @@
 #include "form1.h"
 
-#include "commands/menubar.h"
-#include "commands/menuitem.h"
-#include "commands/toolbarcommands.h"
-#include "faithbar/quotationchain.h"
-#include "faithbar/quotations.h"
-#include "guard.h"
 #include "imagelist.h"
 #include "platform.h"
 #include "statusbar.h"
 #include "toolbar.h"
-#include "twips.h"
+#include "warmup.h"
+
+#include "commands/menubar.h"
+#include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
+#include "common/guard.h"
+#include "common/twips.h"
+#include "faithbar/quotationchain.h"
+#include "faithbar/quotations.h"
 #include "view/documentview.h"
 #include "view/startpage.h"
 
@@ -63,8 +65,9 @@ private:
 
 } // namespace
 
-Form1::Form1(Platform &platform)
+Form1::Form1(Platform &platform, WarmUp *warmUp)
     : m_platform(platform)
+    , m_warmUp(warmUp)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,17 +84,29 @@ Form1::Form1(Platform &platform)
             platform.clock(), [this](const QString &text) { m_statusBar->Panels(1).setText(text); },
             [this](const QString &message) { m_platform.runtimeError(message); }, this);
     m_imageList = new ImageList(this);
-    m_toolbarCommands = new ToolbarCommands(*this);
     m_toolbar = new Toolbar(*m_imageList, ToolbarCommands::buttonTable(), client);
-    connect(m_toolbar, &Toolbar::ButtonClick, m_toolbarCommands, &ToolbarCommands::Toolbar1_ButtonClick);
     m_statusBar = new StatusBar(client);
-    m_view = platform.createDocumentView(client);
+    m_view = m_warmUp ? m_warmUp->takeView(client) : nullptr;
+    if (!m_view)
+        m_view = platform.createDocumentView(client);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));
     m_view->setLeft(120);
     m_view->setTop(720);
     m_view->setWidth(8175);
     m_view->setHeight(3855);
-    m_menus = new MenuBar(*this);
+    const CommandTargets targets{
+            *m_view,
+            *m_toolbar,
+            *m_statusBar,
+            platform.aboutBox(),
+            [this] { return m_platform.executablePath(); },
+            [this] { close(); },
+            [this] { m_platform.endProgram(); },
+            [this](const QString &message) { m_platform.runtimeError(message); },
+    };
+    m_menus = new MenuBar(*menuBar(), targets);
+    m_toolbarCommands = new ToolbarCommands(targets, this);
+    connect(m_toolbar, &Toolbar::ButtonClick, m_toolbarCommands, &ToolbarCommands::Toolbar1_ButtonClick);
 
     m_view->lower();
     // The reader starts in the book: its keys scroll, select and copy straight away.
@@ -123,7 +138,9 @@ void Form1::Form_Load()
     QString address;
     tolerant({
             [&] { address = StartPage::address(m_platform.executablePath()); },
-            [&] { m_view->Navigate(address); },
+            // The view handed over by the warm-up shows this very address already; loading it
+            // again would throw away the page rendered behind the splash.
+            [&] { if (!m_warmUp || !m_warmUp->handedOver(address)) m_view->Navigate(address); },
             [&] { m_menus->mnuViewStatusBar->setChecked(true); },
             [&] { m_menus->mnuViewtoolbar->setChecked(true); },
             [&] { m_statusBar->Panels(1).setText(QString::fromLatin1(OpeningQuotation)); },

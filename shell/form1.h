@@ -2,6 +2,7 @@
 #define FORM1_H
 
 #include <QMainWindow>
+#include <QPointer>
 
 class DocumentView;
 class ImageList;
@@ -11,13 +12,15 @@ class QuotationChain;
 class StatusBar;
 class Toolbar;
 class ToolbarCommands;
+class WarmUp;
 
 class Form1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit Form1(Platform &platform);
+    // warmUp: the start-up's view that loaded the book behind the splash, if any.
+    explicit Form1(Platform &platform, WarmUp *warmUp = nullptr);
 
     Platform &platform() const { return m_platform; }
     QuotationChain *quotationChain() const { return m_chain; }
@@ -43,6 +46,7 @@ private:
     void Form_Resize();
 
     Platform &m_platform;
+    QPointer<WarmUp> m_warmUp;
     QuotationChain *m_chain = nullptr;
     ImageList *m_imageList = nullptr;
     Toolbar *m_toolbar = nullptr;

@@ -6,7 +6,8 @@
 
 static bool isProgramWindow(const QWidget *widget)
 {
-    if (!widget->isWindow() || widget->parentWidget())
+    // A widget rendered off the screen is no window a reader can see or close.
+    if (!widget->isWindow() || widget->parentWidget() || widget->testAttribute(Qt::WA_DontShowOnScreen))
         return false;
     switch (widget->windowType()) {
     case Qt::Popup:

@@ -1,17 +1,20 @@
 #include "splash.h"
 
 #include "form1.h"
-#include "guard.h"
 #include "platform.h"
 #include "systemcolors.h"
-#include "twips.h"
+#include "warmup.h"
+
+#include "common/guard.h"
+#include "common/twips.h"
 
 #include <QPainter>
 #include <QTimer>
 
-Splash::Splash(Platform &platform)
+Splash::Splash(Platform &platform, WarmUp *warmUp)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_platform(platform)
+    , m_warmUp(warmUp)
     , m_picture(QStringLiteral(":/splash.gif"))
     , m_timer(new QTimer(this))
 {
@@ -42,6 +45,6 @@ void Splash::Timer1_Timer()
     unguarded([this](const QString &message) { m_platform.runtimeError(message); }, [this] {
         m_timer->stop();
         close();
-        (new Form1(m_platform))->show();
+        (new Form1(m_platform, m_warmUp))->show();
     });
 }

@@ -2,10 +2,12 @@
 #define SPLASH_H
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class Platform;
 class QTimer;
+class WarmUp;
 
 class Splash : public QWidget
 {
@@ -14,7 +16,8 @@ class Splash : public QWidget
 public:
     static constexpr int interval = 3000;
 
-    explicit Splash(Platform &platform);
+    // warmUp: handed on to the main window.
+    explicit Splash(Platform &platform, WarmUp *warmUp = nullptr);
 
     QTimer *Timer1() const { return m_timer; }
 
@@ -25,6 +28,7 @@ private:
     void Timer1_Timer();
 
     Platform &m_platform;
+    QPointer<WarmUp> m_warmUp;
     QPixmap m_picture;
     QTimer *m_timer = nullptr;
 };

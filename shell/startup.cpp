@@ -3,7 +3,10 @@
 #include "desktopplatform.h"
 #include "lifetime.h"
 #include "splash.h"
+#include "warmup.h"
+
 #include "view/resscheme.h"
+#include "view/startpage.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -31,10 +34,11 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     QObject::connect(&lifetime, &Lifetime::ended, &app, &QCoreApplication::quit);
 
     DesktopPlatform platform;
-    auto *splash = new Splash(platform);
+    WarmUp warmUp;
+    auto *splash = new Splash(platform, &warmUp);
     splash->show();
     // The engine starts once the splash is on screen, not before.
-    QTimer::singleShot(0, &platform, &DesktopPlatform::warmUp);
+    QTimer::singleShot(0, &warmUp, [&] { warmUp.start(StartPage::address(platform.executablePath())); });
     if (started)
         started(platform);
     const int exitCode = app.exec();

@@ -1,6 +1,6 @@
 #include "statusbar.h"
 
-#include "guard.h"
+#include "common/guard.h"
 
 #include <QLabel>
 

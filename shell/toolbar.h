@@ -1,6 +1,8 @@
 #ifndef TOOLBAR_H
 #define TOOLBAR_H
 
+#include "common/toolbarbutton.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -8,27 +10,6 @@
 class ImageList;
 class QToolBar;
 class QToolButton;
-
-// What a click hands to the handler: its own copy of the clicked button, so the index reads
-// the same however often it is read, even after the window that held the toolbar has closed.
-class ToolbarButton
-{
-public:
-    explicit ToolbarButton(qint16 index = 0) : m_index(index) { }
-    qint16 Index() const { return m_index; }
-
-private:
-    qint16 m_index;
-};
-
-struct ToolbarEntry
-{
-    enum Style { PushButton = 0, Separator = 3 };
-
-    Style style = PushButton;
-    QString caption;
-    int picture = 0; // in the image list, from 1; none for a separator
-};
 
 class Toolbar : public QWidget
 {
@@ -54,7 +35,5 @@ private:
     QList<ToolbarEntry> m_entries;
     QList<QToolButton *> m_buttons;
 };
-
-Q_DECLARE_METATYPE(ToolbarButton)
 
 #endif // TOOLBAR_H

@@ -1,7 +1,7 @@
 #ifndef RECORDINGVIEW_H
 #define RECORDINGVIEW_H
 
-#include "shell/guard.h"
+#include "common/guard.h"
 #include "view/documentview.h"
 
 #include <QKeyEvent>

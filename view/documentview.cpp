@@ -1,6 +1,6 @@
 #include "documentview.h"
 
-#include "shell/twips.h"
+#include "common/twips.h"
 
 #include <cmath>
 

@@ -143,7 +143,7 @@ void PrintHandler::finish(bool success)
             [this, success] {
                 m_selectionView.reset();
                 m_printer.reset();
-                emit printingFinished(success);
+                Q_EMIT printingFinished(success);
             },
             Qt::QueuedConnection);
 }

@@ -26,7 +26,7 @@ public:
     bool printPreview();
     bool isBusy() const { return m_printer || m_inDialog; }
 
-signals:
+Q_SIGNALS:
     // The end of a job started by print(), once the output is complete.
     void printingFinished(bool success);
 

@@ -3,8 +3,8 @@
 #include "about/aboutbox.h"
 #include "about/dialog.h"
 #include "about/launcher.h"
-#include "shell/guard.h"
-#include "shell/twips.h"
+#include "common/guard.h"
+#include "common/twips.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -74,7 +74,7 @@ class TestDialog : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

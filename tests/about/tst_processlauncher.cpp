@@ -6,7 +6,7 @@ class TestProcessLauncher : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void resolve_data();
     void resolve();
     void launchReportsWhetherTheProgramStarted_data();

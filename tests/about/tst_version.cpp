@@ -46,7 +46,7 @@ class TestVersion : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void projectVersionHasFourParts();
     void aboutLabels_data();
     void aboutLabels();

@@ -12,7 +12,7 @@
 #include "shell/startup.h"
 #include "shell/toolbar.h"
 #include "view/finddialog.h"
-#include "view/makeraddress.h"
+#include "common/makeraddress.h"
 #include "view/webbrowser.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "faithbar/quotations.h"
 #include "faithbar/timer.h"
 #include "manualclock.h"
-#include "shell/guard.h"
+#include "common/guard.h"
 
 #include <QtTest>
 

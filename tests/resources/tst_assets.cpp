@@ -70,7 +70,7 @@ class TestAssets : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void pictures_data();
     void pictures();
     void gifsHaveFullPalettes_data();

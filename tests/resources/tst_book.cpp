@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "view/makeraddress.h"
+#include "common/makeraddress.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,7 +14,7 @@ class TestBook : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void sizeAndEnding();
     void lineEndsAndCharacters();

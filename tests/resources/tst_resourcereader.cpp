@@ -44,7 +44,7 @@ class TestResourceReader : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findsEntry_data();
     void findsEntry();
     void extendedSectionNumbering();

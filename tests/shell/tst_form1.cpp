@@ -9,7 +9,7 @@
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
-#include "shell/twips.h"
+#include "common/twips.h"
 
 #include <QMenuBar>
 

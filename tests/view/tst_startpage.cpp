@@ -6,7 +6,7 @@ class TestStartPage : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void address_data();
     void address();
 };

@@ -1,0 +1,48 @@
+#include "warmup.h"
+
+#include "common/twips.h"
+#include "view/webbrowser.h"
+
+WarmUp::WarmUp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WarmUp::~WarmUp()
+{
+    delete m_view;
+}
+
+void WarmUp::start(const QString &address)
+{
+    if (m_view || m_taken)
+        return;
+    m_address = address;
+    m_view = new WebBrowser;
+    QString navigated = address;
+    m_view->Navigate(navigated);
+    // Shown but never mapped: the engine lays out and paints the page at the view's first size,
+    // with nothing of it on the screen beside the splash.
+    m_view->setAttribute(Qt::WA_DontShowOnScreen);
+    m_view->resize(Twips::toPixels(8175), Twips::toPixels(3855));
+    m_view->show();
+}
+
+DocumentView *WarmUp::takeView(QWidget *parent)
+{
+    if (!m_view || m_taken)
+        return nullptr;
+    m_taken = true;
+    WebBrowser *view = m_view;
+    m_view.clear();
+    view->hide();
+    view->setAttribute(Qt::WA_DontShowOnScreen, false);
+    view->setParent(parent);
+    view->show();
+    return view;
+}
+
+bool WarmUp::handedOver(const QString &address) const
+{
+    return m_taken && address == m_address;
+}

@@ -1,0 +1,113 @@
+#include "testmain.h"
+#include "testplatform.h"
+
+#include "shell/form1.h"
+#include "shell/lifetime.h"
+#include "shell/warmup.h"
+#include "view/startpage.h"
+#include "view/webbrowser.h"
+
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+
+class tst_WarmUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handsOverTheLoadedViewOnce();
+    void loadKeepsTheHandedOverPage();
+    void waitingViewIsNoProgramWindow();
+    void viewNeverTakenGoesWithTheWarmUp();
+    void coldViewWithoutWarmUp();
+};
+
+static constexpr int EngineTimeout = 30000;
+
+static WebBrowser *waitingView()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *view = qobject_cast<WebBrowser *>(window))
+            return view;
+    }
+    return nullptr;
+}
+
+void tst_WarmUp::handsOverTheLoadedViewOnce()
+{
+    const QString address = StartPage::address(QCoreApplication::applicationFilePath());
+    WarmUp warmUp;
+    warmUp.start(address);
+    QWidget window;
+    auto *view = qobject_cast<WebBrowser *>(warmUp.takeView(&window));
+    QVERIFY(view);
+    QCOMPARE(view->parentWidget(), &window);
+    QVERIFY(!view->testAttribute(Qt::WA_DontShowOnScreen));
+    QVERIFY(warmUp.handedOver(address));
+    QVERIFY(!warmUp.handedOver(address + QLatin1String("x")));
+    QVERIFY(!warmUp.takeView(&window));
+    // Started again after the hand-over, it makes no second view.
+    warmUp.start(address);
+    QVERIFY(!warmUp.takeView(&window));
+}
+
+void tst_WarmUp::loadKeepsTheHandedOverPage()
+{
+    TestPlatform platform(true);
+    const QString address = StartPage::address(platform.path);
+    WarmUp warmUp;
+    warmUp.start(address);
+    WebBrowser *view = waitingView();
+    QVERIFY(view);
+    QSignalSpy finished(view, &WebBrowser::loadFinished);
+    QVERIFY(finished.wait(EngineTimeout));
+    QSignalSpy started(view->webPage(), &QWebEnginePage::loadStarted);
+
+    // The main window takes the warm view, and its Load does not load the same address again...
+    Form1 form(platform, &warmUp);
+    QCOMPARE(form.WebBrowser1(), view);
+    QVERIFY(!started.wait(500));
+    QCOMPARE(view->webPage()->history()->count(), 1);
+    QVERIFY(!view->GoBack());
+    // ...while Start Page later loads the book afresh.
+    QString again = address;
+    QVERIFY(view->Navigate(again));
+    QVERIFY(started.wait(EngineTimeout));
+}
+
+void tst_WarmUp::waitingViewIsNoProgramWindow()
+{
+    WarmUp warmUp;
+    warmUp.start(StartPage::address(QCoreApplication::applicationFilePath()));
+    QVERIFY(waitingView());
+    QVERIFY(waitingView()->isVisible());
+    // Else a splash closed early would leave a program with no window that never ends.
+    QVERIFY(!Lifetime::anyWindowOpen());
+}
+
+void tst_WarmUp::viewNeverTakenGoesWithTheWarmUp()
+{
+    QPointer<WebBrowser> view;
+    {
+        WarmUp warmUp;
+        warmUp.start(StartPage::address(QCoreApplication::applicationFilePath()));
+        view = waitingView();
+        QVERIFY(view);
+    }
+    QVERIFY(view.isNull());
+}
+
+void tst_WarmUp::coldViewWithoutWarmUp()
+{
+    TestPlatform platform(true);
+    Form1 form(platform, nullptr);
+    auto *view = qobject_cast<WebBrowser *>(form.WebBrowser1());
+    QVERIFY(view);
+    QSignalSpy finished(view, &WebBrowser::loadFinished);
+    QVERIFY(finished.wait(EngineTimeout));
+    QCOMPARE(view->webPage()->url().scheme(), QStringLiteral("res"));
+}
+
+AMBERVALE_TEST_MAIN(tst_WarmUp)
+#include "tst_warmup.moc"
