@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "commands/findshortcut.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
@@ -92,6 +93,10 @@ Form1::Form1(Platform &platform)
     m_view->setWidth(8175);
     m_view->setHeight(3855);
     m_menus = new MenuBar(*this);
+    new FindShortcut(*m_view, this);
+    // Alt+Home in the view does what the toolbar's Start Page does.
+    connect(m_view, &DocumentView::startPageRequested, m_toolbarCommands,
+            [this] { m_toolbarCommands->Toolbar1_ButtonClick(ToolbarButton(3)); });
 
     m_view->lower();
     // The reader starts in the book: its keys scroll, select and copy straight away.
