@@ -1,16 +1,18 @@
 #include "dialog.h"
 
+#include "banner.h"
 #include "launcher.h"
 #include "common/guard.h"
 #include "common/twips.h"
 #include "common/makeraddress.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -93,6 +95,13 @@ QString notice()
         "to us with your comments or questions.");
 }
 
+// A plain top-level widget is read out as a bare panel; this one is a dialog, named by its caption.
+QAccessibleInterface *accessibleDialog(const QString &, QObject *object)
+{
+    auto *dialog = qobject_cast<Dialog *>(object);
+    return dialog ? new QAccessibleWidget(dialog, QAccessible::Dialog) : nullptr;
+}
+
 } // namespace
 
 Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeError)
@@ -101,6 +110,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     , m_launcher(launcher)
     , m_runtimeError(std::move(runtimeError))
 {
+    QAccessible::installFactory(accessibleDialog);
     setWindowTitle(QStringLiteral("About Palendor"));
     setWindowIcon(QIcon(QStringLiteral(":/ambervale.ico")));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -140,6 +150,8 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     okButton->setDefault(false);
     setColour(okButton, QPalette::Button, lightGrey);
     connect(okButton, &QPushButton::clicked, this, &Dialog::okButtonClick);
+    m_okButton = okButton;
+    m_okButton->installEventFilter(this);
 
     QLabel *label1 = addLabel(this, "Label1", twipsRect(4440, 2400, 1335, 255),
                               QStringLiteral("Version 11.0.0"));
@@ -148,7 +160,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     label1->setFont(label1Font);
     setColour(label1, QPalette::WindowText, darkBlue);
 
-    m_image1 = new QLabel(this);
+    m_image1 = new Banner(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(twipsRect(120, 3960, 4500, 465));
     m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -156,18 +168,21 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     const QPixmap hand(QStringLiteral(":/hand.ico"));
     m_image1->setCursor(hand.isNull() ? QCursor(Qt::PointingHandCursor)
                                       : QCursor(hand, handHotSpot.x(), handHotSpot.y()));
-    m_image1->installEventFilter(this);
+    connect(m_image1, &Banner::clicked, this, &Dialog::image1Click);
 
     okButton->setFocus();
 }
 
 bool Dialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // A click is a left-button release over the picture that was pressed on it.
-    if (watched == m_image1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_image1->rect().contains(mouse->position().toPoint()))
-            image1Click();
+    // Return presses the push button that has the focus, as on the desktop the box was made
+    // for; the button is not the box's default, so Return elsewhere does nothing.
+    if (watched == m_okButton && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_okButton->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

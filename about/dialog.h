@@ -7,8 +7,9 @@
 
 #include <functional>
 
+class Banner;
 class Launcher;
-class QLabel;
+class QPushButton;
 
 // The About box: a fixed layout, a banner that opens the maker's web site and an OK button.
 // It is a tool window so that it stays out of the taskbar, and it deletes itself when closed.
@@ -31,7 +32,8 @@ private:
 
     Launcher &m_launcher;
     std::function<void(const QString &)> m_runtimeError;
-    QLabel *m_image1 = nullptr;
+    Banner *m_image1 = nullptr;
+    QPushButton *m_okButton = nullptr;
 };
 
 #endif // DIALOG_H

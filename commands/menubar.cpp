@@ -1,5 +1,6 @@
 #include "menubar.h"
 
+#include "dropdownmenu.h"
 #include "findcommand.h"
 #include "fontsize.h"
 #include "menuitem.h"
@@ -41,7 +42,12 @@ MenuItem *MenuBar::addItem(QMenu *menu, const QString &name, const QString &capt
 
 MenuItem *MenuBar::addMenu(QMenu *parent, const QString &name, const QString &caption, QMenu **menu)
 {
-    *menu = parent ? parent->addMenu(caption) : m_bar.addMenu(caption);
+    QWidget *owner = parent ? static_cast<QWidget *>(parent) : &m_bar;
+    *menu = new DropDownMenu(caption, owner);
+    if (parent)
+        parent->addMenu(*menu);
+    else
+        m_bar.addMenu(*menu);
     (*menu)->setObjectName(name);
     return new MenuItem(name, (*menu)->menuAction(), this);
 }
@@ -89,8 +95,10 @@ void MenuBar::createOptionsMenu()
     mnuOptions = addMenu(nullptr, QStringLiteral("mnuOptions"), tr("Options"), &options);
     mnuOptionsFontSize = addMenu(options, QStringLiteral("mnuOptionsFontSize"), tr("Font Size"), &fontSize);
     const QStringList captions = {tr("Smaller"), tr("Medium"), tr("Larger")};
-    for (const QString &caption : captions)
+    for (const QString &caption : captions) {
         mnuFontSize.append(addItem(fontSize, QStringLiteral("mnuFontSize"), caption));
+        mnuFontSize.last()->setCheckable(true);
+    }
     m_fontSize = new FontSize(mnuFontSize, m_targets.view, this);
     for (qsizetype i = 0; i < mnuFontSize.size(); ++i) {
         const auto index = qint16(i + 1);

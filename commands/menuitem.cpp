@@ -23,7 +23,13 @@ QString MenuItem::Caption() const
 void MenuItem::setChecked(bool checked)
 {
     m_checked = checked;
-    // Only a checked item shows a mark; an unchecked one looks like any other item.
-    m_action->setCheckable(checked);
+    if (checked)
+        m_action->setCheckable(true);
     m_action->setChecked(checked);
+}
+
+void MenuItem::setCheckable(bool checkable)
+{
+    m_action->setCheckable(checkable || m_checked);
+    m_action->setChecked(m_checked);
 }

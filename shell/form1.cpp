@@ -6,6 +6,7 @@
 #include "toolbar.h"
 #include "warmup.h"
 
+#include "commands/findshortcut.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
@@ -107,6 +108,10 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     m_menus = new MenuBar(*menuBar(), targets);
     m_toolbarCommands = new ToolbarCommands(targets, this);
     connect(m_toolbar, &Toolbar::ButtonClick, m_toolbarCommands, &ToolbarCommands::Toolbar1_ButtonClick);
+    new FindShortcut(*m_view, this);
+    // Alt+Home in the view does what the toolbar's Start Page does.
+    connect(m_view, &DocumentView::startPageRequested, m_toolbarCommands,
+            [this] { m_toolbarCommands->Toolbar1_ButtonClick(ToolbarButton(3)); });
 
     m_view->lower();
     // The reader starts in the book: its keys scroll, select and copy straight away.

@@ -21,6 +21,9 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // The GL driver keeps a shader cache of its own under the user's cache folder; only its
     // environment switch turns it off, and it must be set before the first GL context.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    // On Linux the engine hides the page from screen readers unless asked; the book is the
+    // program, so a screen reader must reach it.
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     QApplication app(argc, argv);
     // Qt's own dialogs (the file chooser behind printing to a file) remember their last folder
     // in a settings file; the program keeps nothing, so those settings go nowhere.

@@ -3,6 +3,9 @@
 #include "common/guard.h"
 
 #include <QLabel>
+#include <QSizeGrip>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 QString StatusPanel::Text() const
 {
@@ -27,6 +30,21 @@ StatusBar::StatusBar(QWidget *parent)
     // A Tab stop of its own, so the quotation can be reached and read without a mouse.
     setFocusPolicy(Qt::TabFocus);
     addWidget(m_label, 1);
+    if (auto *grip = findChild<QSizeGrip *>())
+        grip->setAccessibleName(tr("Size grip"));
+}
+
+void StatusBar::paintEvent(QPaintEvent *event)
+{
+    QStatusBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The Tab stop shows where the keyboard is, as every other stop does.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 StatusPanel &StatusBar::Panels(qint16 index)

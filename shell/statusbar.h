@@ -27,6 +27,9 @@ public:
     // Item 1 only; any other index fails.
     StatusPanel &Panels(qint16 index);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QLabel *m_label = nullptr;
     StatusPanel m_panel;

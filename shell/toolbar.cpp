@@ -36,6 +36,10 @@ Toolbar::Toolbar(const ImageList &images, const QList<ToolbarEntry> &buttons, QW
         }
         m_buttons.append(button);
     }
+    m_bar->setAccessibleName(tr("Toolbar buttons"));
+    // Shows the buttons that do not fit when the window is narrow.
+    if (auto *more = m_bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More buttons"));
     setFocusPolicy(Qt::TabFocus);
     if (QToolButton *first = button(1))
         setFocusProxy(first);

@@ -33,6 +33,10 @@ public:
     bool setWidth(float twips);
     bool setHeight(float twips);
 
+Q_SIGNALS:
+    // The reader asked the view for the start page, whose address only the window knows.
+    void startPageRequested();
+
 private:
     bool setFrameValue(float &member, float twips, bool valid);
     void applyFrame();

@@ -4,6 +4,8 @@
 #include "printhandler.h"
 #include "resscheme.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -53,6 +55,20 @@ WebBrowser::WebBrowser(QWidget *parent)
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), m_view);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &WebBrowser::showFindDialog);
+    // The history keys every web view answers; the window knows where the start page is.
+    const auto addKey = [this](QKeyCombination key, auto slot) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_view);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
+    addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
+    addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+
+    // The engine's own menu offers saving and the page's source, which do nothing useful here.
+    m_page->action(QWebEnginePage::SelectAll)->setText(tr("Select All"));
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
 }
 
 WebBrowser::~WebBrowser()
@@ -162,6 +178,17 @@ void WebBrowser::setTextSize(int level)
     settings->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_baseFontSize * percent / 100.0));
     settings->setFontSize(QWebEngineSettings::DefaultFixedFontSize,
                           qRound(m_baseFixedFontSize * percent / 100.0));
+}
+
+void WebBrowser::showContextMenu(const QPoint &position)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("contextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Copy,
+                              QWebEnginePage::SelectAll})
+        menu->addAction(m_page->action(action));
+    menu->popup(m_view->mapToGlobal(position));
 }
 
 void WebBrowser::showFindDialog()

@@ -47,6 +47,7 @@ private:
     bool load(const QString &address);
     bool hasDocument() const;
     void setTextSize(int level);
+    void showContextMenu(const QPoint &position);
     void showFindDialog();
 
     QWebEngineProfile *m_profile = nullptr;

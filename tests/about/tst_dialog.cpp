@@ -6,6 +6,7 @@
 #include "common/guard.h"
 #include "common/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void okButtonIsTheOnlyFocusStop();
     void keysLeaveTheBoxOpen_data();
     void keysLeaveTheBoxOpen();
+    void returnOnTheFocusedOkClosesTheBox_data();
+    void returnOnTheFocusedOkClosesTheBox();
+    void screenReaderMeetsADialogAndAPressableBanner();
     void showWhileOpenBringsTheSameBoxToTheFront();
     void closingDestroysAndShowOpensAFreshBox_data();
     void closingDestroysAndShowOpensAFreshBox();
@@ -148,7 +152,7 @@ void TestDialog::layout_data()
     QTest::newRow("Label2") << "Label2" << "QLabel" << "Frame1" << QRect(120, 240, 6255, 1935) << "*";
     QTest::newRow("OKButton") << "OKButton" << "QPushButton" << "" << QRect(5520, 3960, 1095, 495) << "OK";
     QTest::newRow("Label1") << "Label1" << "QLabel" << "" << QRect(4440, 2400, 1335, 255) << "Version 11.0.0";
-    QTest::newRow("Image1") << "Image1" << "QLabel" << "" << QRect(120, 3960, 4500, 465) << "";
+    QTest::newRow("Image1") << "Image1" << "Banner" << "" << QRect(120, 3960, 4500, 465) << "";
 }
 
 void TestDialog::layout()
@@ -398,28 +402,91 @@ void TestDialog::okButtonIsTheOnlyFocusStop()
     QCOMPARE(QApplication::focusWidget(), okButton);
 }
 
+// Escape finds no cancel button, and Return anywhere but on the focused button finds no
+// default button.
 void TestDialog::keysLeaveTheBoxOpen_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::addColumn<bool>("onTheButton");
+    QTest::newRow("Escape on the focused OK") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Escape on the box") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return on the box") << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter on the box") << int(Qt::Key_Enter) << false;
 }
 
 void TestDialog::keysLeaveTheBoxOpen()
 {
     QFETCH(int, key);
+    QFETCH(bool, onTheButton);
 
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
-    QTRY_VERIFY(QApplication::focusWidget());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QTest::keyClick(dialog, Qt::Key(key));
+    auto *okButton = dialog->findChild<QPushButton *>("OKButton");
+    QTRY_COMPARE(QApplication::focusWidget(), okButton);
+    QTest::keyClick(onTheButton ? static_cast<QWidget *>(okButton) : dialog.data(), Qt::Key(key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(m_box->dialog(), dialog.data());
     QVERIFY(m_launcher.lines.isEmpty());
+}
+
+void TestDialog::returnOnTheFocusedOkClosesTheBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestDialog::returnOnTheFocusedOkClosesTheBox()
+{
+    QFETCH(int, key);
+
+    QPointer<Dialog> dialog = openBox();
+    QVERIFY(dialog);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton *>("OKButton"));
+    // As the keyboard sends it: to the window, which hands it to the focused button.
+    QTest::keyClick(dialog->windowHandle(), Qt::Key(key));
+    QCOMPARE(m_box->dialog(), nullptr);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(m_launcher.lines.isEmpty());
+    QVERIFY(m_runtimeErrors.isEmpty());
+}
+
+void TestDialog::screenReaderMeetsADialogAndAPressableBanner()
+{
+    QPointer<Dialog> dialog = openBox();
+    QVERIFY(dialog);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(dialog);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::Dialog);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("About Palendor"));
+
+    // The banner, found from the box down as a screen reader walks it.
+    QAccessibleInterface *banner = nullptr;
+    for (int i = 0; i < box->childCount(); ++i) {
+        if (box->child(i)->object() == dialog->findChild<QLabel *>("Image1"))
+            banner = box->child(i);
+    }
+    QVERIFY(banner);
+    QCOMPARE(banner->role(), QAccessible::Button);
+    QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("Open the maker's web site"));
+    QVERIFY(!banner->state().focusable);
+    QAccessibleActionInterface *actions = banner->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    // Pressing it is a click: one launch, and the box stays open.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_launcher.lines, QStringList{makerLine});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog && dialog->isVisible());
+
+    // The OK button is read as what it is, with its caption.
+    QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(dialog->findChild<QPushButton *>("OKButton"));
+    QCOMPARE(ok->role(), QAccessible::Button);
+    QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+    QVERIFY(m_runtimeErrors.isEmpty());
 }
 
 void TestDialog::showWhileOpenBringsTheSameBoxToTheFront()

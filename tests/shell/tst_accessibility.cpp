@@ -14,8 +14,12 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 // The reader for someone who uses a screen reader or no mouse: every control has a name that
 // assistive technology can read, the faith bar's quotation can be read, and the menus, the
@@ -29,11 +33,19 @@ private Q_SLOTS:
     void cleanup();
     void toolbarButtonsHaveNames();
     void menuItemsHaveNamesAndMarks();
+    void barsHaveNames_data();
+    void barsHaveNames();
     void faithBarTextIsReadable();
     void altAndArrowKeysChooseAMenuItem_data();
     void altAndArrowKeysChooseAMenuItem();
     void tabVisitsViewFaithBarAndEveryToolbarButton();
+    void tabStopsShowAFocusMark();
     void viewKeysSelectCopyAndFind();
+    void ctrlFRunsFindFromAnywhereInTheWindow_data();
+    void ctrlFRunsFindFromAnywhereInTheWindow();
+    void ctrlFOutsideTheBookOpensItsFindDialog();
+    void altKeysGoBackForwardAndToTheStartPage();
+    void contextMenuOffersOnlyWhatWorks();
 
 private:
     void openWindow(bool realView);
@@ -134,6 +146,10 @@ void tst_Accessibility::menuItemsHaveNamesAndMarks()
 
     // The check marks are read out as the reader sees them, and follow the commands.
     const auto accessibleItem = [&](const QString &name) { return items.at(names.indexOf(name)); };
+    // The toggles are checkable whether checked or not; the commands are not.
+    const QStringList toggles{"Toolbar", "Faith Bar", "Smaller", "Medium", "Larger"};
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(bool(accessibleItem(name)->state().checkable) == toggles.contains(name), qPrintable(name));
     QVERIFY(accessibleItem("Toolbar")->state().checked);
     QVERIFY(accessibleItem("Faith Bar")->state().checked);
     for (const char *size : {"Smaller", "Medium", "Larger"})
@@ -144,6 +160,41 @@ void tst_Accessibility::menuItemsHaveNamesAndMarks()
     QVERIFY(accessibleItem("Toolbar")->state().checked);
     QVERIFY(accessibleItem("Larger")->state().checked);
     QVERIFY(!accessibleItem("Medium")->state().checked);
+    for (const QString &name : toggles)
+        QVERIFY2(accessibleItem(name)->state().checkable, qPrintable(name));
+}
+
+void tst_Accessibility::barsHaveNames_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the tool bar inside the toolbar") << "toolBar" << QAccessible::ToolBar << "Toolbar buttons";
+    QTest::newRow("the toolbar's button for what does not fit")
+            << "moreButtons" << QAccessible::ButtonMenu << "More buttons";
+    QTest::newRow("the faith bar") << "faithBar" << QAccessible::StatusBar << "Faith Bar";
+    QTest::newRow("the faith bar's size grip") << "sizeGrip" << QAccessible::Grip << "Size grip";
+}
+
+void tst_Accessibility::barsHaveNames()
+{
+    QFETCH(QString, bar);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    const QHash<QString, QWidget *> bars{
+        {"toolBar", m_form->Toolbar1()->findChild<QToolBar *>()},
+        {"moreButtons", m_form->Toolbar1()->findChild<QToolButton *>("qt_toolbar_ext_button")},
+        {"faithBar", m_form->StatusBar1()},
+        {"sizeGrip", m_form->StatusBar1()->findChild<QSizeGrip *>()},
+    };
+    QWidget *widget = bars.value(bar);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(findReadable(QAccessible::queryAccessibleInterface(m_form), name), accessible);
 }
 
 void tst_Accessibility::faithBarTextIsReadable()
@@ -274,6 +325,136 @@ void tst_Accessibility::viewKeysSelectCopyAndFind()
     QTRY_VERIFY(view->findDialog()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lamp"));
     QTRY_VERIFY_WITH_TIMEOUT(view->findDialog()->status().contains(QLatin1String(" of ")), 10000);
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
+}
+
+void tst_Accessibility::tabStopsShowAFocusMark()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->WebBrowser1());
+    // Every stop after the book, once round: the faith bar and the eight toolbar buttons.
+    QStringList unmarked;
+    for (int stop = 0; stop < 9; ++stop) {
+        press(Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && focused != m_form->WebBrowser1());
+        const QImage withFocus = focused->grab().toImage();
+        focused->clearFocus();
+        if (focused->grab().toImage() == withFocus)
+            unmarked.append(focused->accessibleName());
+        focused->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(unmarked, QStringList());
+}
+
+void tst_Accessibility::ctrlFRunsFindFromAnywhereInTheWindow_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("viewTakesFocus");
+    QTest::addColumn<QStringList>("calls");
+
+    const QStringList find{"SetFocus", "Key(Ctrl+F)"};
+    QTest::newRow("in the book: the view answers its own key") << "view" << true << QStringList{"Key(Ctrl+F)"};
+    QTest::newRow("on the faith bar") << "faithBar" << true << find;
+    QTest::newRow("on a toolbar button") << "button" << true << find;
+    QTest::newRow("in the menu bar, entered with Alt") << "menuBar" << true << find;
+    // The keystroke then goes where the focus is, and must not run Find over and over.
+    QTest::newRow("on the faith bar, the view refusing the focus")
+            << "faithBar" << false << QStringList{"SetFocus"};
+}
+
+void tst_Accessibility::ctrlFRunsFindFromAnywhereInTheWindow()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, viewTakesFocus);
+    QFETCH(QStringList, calls);
+
+    RecordingView *view = m_platform->recordingView();
+    view->focusOnSetFocus = viewTakesFocus;
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    if (start == u"faithBar") {
+        m_form->StatusBar1()->setFocus(Qt::TabFocusReason);
+    } else if (start == u"button") {
+        m_form->Toolbar1()->button(3)->setFocus(Qt::TabFocusReason);
+    } else if (start == u"menuBar") {
+        QTest::keyPress(m_form->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(m_form->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+        QTRY_VERIFY(m_form->menuBar()->hasFocus());
+    }
+    QWidget *before = QApplication::focusWidget();
+    view->calls.clear();
+    press(Qt::Key_F, Qt::ControlModifier);
+    // The view hears the Ctrl key itself go down first.
+    view->calls.removeAll(QStringLiteral("Key(Ctrl+Control)"));
+    QCOMPARE(view->calls, calls);
+    QCOMPARE(QApplication::focusWidget(), viewTakesFocus ? static_cast<QWidget *>(view) : before);
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
+}
+
+void tst_Accessibility::ctrlFOutsideTheBookOpensItsFindDialog()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    m_form->StatusBar1()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), m_form->StatusBar1());
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(view->findDialog());
+    QTRY_VERIFY(view->findDialog()->isVisible());
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
+}
+
+void tst_Accessibility::altKeysGoBackForwardAndToTheStartPage()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(loaded.wait(30000));
+    const QUrl book = view->webPage()->url();
+    const QString other = QStringLiteral("data:text/html,<title>Other</title><p>Another page</p>");
+    QVERIFY(view->Navigate2(other));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(view->webPage()->url(), QUrl(other));
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+
+    press(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(view->webPage()->url(), book);
+    press(Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(view->webPage()->url(), QUrl(other));
+    // The start page is built afresh, as the toolbar's Start Page builds it: a new visit, not
+    // a step back.
+    press(Qt::Key_Home, Qt::AltModifier);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(view->webPage()->url(), book);
+    QVERIFY(view->webPage()->history()->canGoBack());
+    QCOMPARE(view->webPage()->history()->count(), 3);
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
+}
+
+void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(loaded.wait(30000));
+
+    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
+    const QPoint inTheBook = view->webView()->mapTo(m_form, view->webView()->rect().center());
+    QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, inTheBook);
+    QVERIFY(requested.wait(10000));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries.append(action->text());
+    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All"}));
+
+    menu->actions().at(3)->trigger();
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(view->webPage()->hasSelection(), 10000);
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 

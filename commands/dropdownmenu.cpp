@@ -1,0 +1,21 @@
+#include "dropdownmenu.h"
+
+#include <QStyleOptionMenuItem>
+
+#include <algorithm>
+
+DropDownMenu::DropDownMenu(const QString &title, QWidget *parent)
+    : QMenu(title, parent)
+{
+}
+
+void DropDownMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (option->checkType == QStyleOptionMenuItem::NonExclusive && !option->checked)
+        option->checkType = QStyleOptionMenuItem::NotCheckable;
+    const QList<QAction *> items = actions();
+    option->menuHasCheckableItems = std::any_of(items.cbegin(), items.cend(), [](const QAction *item) {
+        return item->isVisible() && item->isChecked();
+    });
+}
