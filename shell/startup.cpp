@@ -3,12 +3,17 @@
 #include "desktopplatform.h"
 #include "lifetime.h"
 #include "splash.h"
+#include "startupcheck.h"
 #include "view/resscheme.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+
+#include <cstdlib>
+
+#include <unistd.h>
 
 int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started)
 {
@@ -18,7 +23,19 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // The GL driver keeps a shader cache of its own under the user's cache folder; only its
     // environment switch turns it off, and it must be set before the first GL context.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    const auto environment = QProcessEnvironment::systemEnvironment();
+    if (const QString problem = StartupCheck::displayProblem(environment); !problem.isEmpty()) {
+        StartupCheck::report(problem, false);
+        return EXIT_FAILURE;
+    }
+    StartupCheck::quietEngine();
+    const QtMessageHandler handler = StartupCheck::watchPlatform();
     QApplication app(argc, argv);
+    qInstallMessageHandler(handler);
+    if (const QString problem = StartupCheck::engineProblem(::geteuid() == 0, environment); !problem.isEmpty()) {
+        StartupCheck::report(problem, true);
+        return EXIT_FAILURE;
+    }
     // Qt's own dialogs (the file chooser behind printing to a file) remember their last folder
     // in a settings file; the program keeps nothing, so those settings go nowhere.
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
