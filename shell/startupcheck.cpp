@@ -56,6 +56,11 @@ void StartupCheck::quietEngine()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
                                                     "qt.webenginecontext.info=false"));
+    // Chromium logs errors it recovers from (a GPU channel that takes a second try) on ordinary
+    // starts; only its fatal ones reach stderr. A log level the user chose stays.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--log-level"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
 }
 
 void StartupCheck::report(const QString &problem, bool dialog)

@@ -20,7 +20,8 @@ public:
     // ends the start with one line and status 1 instead of Qt's abort. Returns the handler to
     // put back afterwards.
     static QtMessageHandler watchPlatform();
-    // The engine's start-up report stays out of stderr unless QT_LOGGING_RULES asks for it.
+    // The engine's start-up report stays out of stderr unless QT_LOGGING_RULES asks for it, and
+    // Chromium's log keeps to fatal errors unless QTWEBENGINE_CHROMIUM_FLAGS sets a level.
     static void quietEngine();
     // One line on stderr and, when `dialog` and a window system is there, a message box.
     static void report(const QString &problem, bool dialog);

@@ -80,6 +80,7 @@ void tst_StartupCheck::engineProblem()
 
 void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()
 {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     // Declared as the engine declares its own: info and above shown unless a rule says otherwise.
     const QLoggingCategory engine("qt.webenginecontext", QtInfoMsg);
     const QLoggingCategory other("qt.webengine.other", QtInfoMsg);
@@ -88,7 +89,14 @@ void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()
     QVERIFY(!engine.isInfoEnabled());
     QVERIFY(engine.isWarningEnabled());
     QVERIFY(other.isInfoEnabled());
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu --log-level=3");
     QLoggingCategory::setFilterRules({});
+
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=1");
+    StartupCheck::quietEngine();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--log-level=1");
+    QLoggingCategory::setFilterRules({});
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 
 // The program itself, started as a user would start it where it cannot run.
