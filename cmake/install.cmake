@@ -1,16 +1,43 @@
 # Installing the reader: the one executable (the book, the icon and the version block travel
-# inside it), a desktop entry and the program icon in the sizes the desktop's menus pick from.
-# The same tree, under /usr, makes the Debian package.
+# inside it), a desktop entry, the program icon in the sizes the desktop's menus pick from, the
+# AppStream metainfo that software centres list, the manual page, and the copyright file and
+# changelog that every Debian package carries. The same tree, under /usr, makes the Debian package.
 include(GNUInstallDirs)
 
 install(TARGETS ambervale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's version notes in .comment are of no use in a reader's copy; strip leaves them.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ambervale\"
+    COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/ambervale.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size IN ITEMS 16 32 48)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/example.palendor.ambervale.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN ITEMS 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/ambervale-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME ambervale.png)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/ambervale.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Debian wants the manual page and the changelog compressed at the highest level and without a
+# time stamp (gzip -9n), so that the package comes out the same on every build.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+foreach(pair IN ITEMS "ambervale.1;ambervale.1.gz" "changelog;changelog.gz")
+    list(GET pair 0 source)
+    list(GET pair 1 compressed)
+    execute_process(COMMAND gzip -9n
+        INPUT_FILE ${PROJECT_SOURCE_DIR}/packaging/${source}
+        OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${compressed}
+        COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source})
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/packaging/ambervale.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The version has no Debian revision, so Debian counts the package as native: its changelog is
+# changelog.gz, not changelog.Debian.gz.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ambervale)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ambervale)
@@ -28,8 +55,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.palendor.example/")
 # The About box opens the maker's site through xdg-open and asks for Liberation Sans; neither
-# shows up among the libraries the executable links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation")
+# shows up among the libraries the executable links. Nor does a proportional face for the menus,
+# the toolbar and the book: with Liberation alone fontconfig answers sans-serif with Liberation
+# Mono, so the package brings Debian's default, DejaVu.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation, fonts-dejavu-core")
 find_program(AMBERVALE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(AMBERVALE_DPKG_SHLIBDEPS)
 if(AMBERVALE_DPKG_SHLIBDEPS)

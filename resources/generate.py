@@ -276,6 +276,65 @@ def rays(canvas, cx, cy, inner, outer, count, spread, colour):
         canvas.polygon([left, tip, right], colour)
 
 
+class SvgCanvas:
+    """Canvas's drawing calls, kept as SVG shapes for the scalable icon."""
+
+    def __init__(self, size):
+        self.size = size
+        self.shapes = []
+
+    @staticmethod
+    def number(value):
+        return ("%.2f" % value).rstrip("0").rstrip(".")
+
+    def points(self, points):
+        return " ".join("%s,%s" % (self.number(x), self.number(y)) for x, y in points)
+
+    @staticmethod
+    def colour(colour):
+        return "#%02x%02x%02x" % tuple(colour[:3])
+
+    def polygon(self, points, fill, outline=None, width=1.0):
+        self.shapes.append('<polygon points="%s" fill="%s"/>' % (self.points(points), self.colour(fill)))
+        if outline:
+            self.lines(list(points) + [points[0]], outline, width)
+
+    def lines(self, points, colour, width=1.0):
+        self.shapes.append(
+            '<polyline points="%s" fill="none" stroke="%s" stroke-width="%s" '
+            'stroke-linecap="round" stroke-linejoin="round"/>'
+            % (self.points(points), self.colour(colour), self.number(max(1.0 / SCALE, width))))
+
+
+def program_icon_svg(size=256):
+    """The program icon as the largest PNG draws it: beams, the glow over them, the book on top."""
+    cx, cy, radius = size * 0.5, size * 0.44, size * 0.40
+    inner, outer = (255, 252, 210), (255, 170, 40)
+    stops = []
+    for i in range(11):
+        d = i / 10
+        stops.append('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>'
+                     % (SvgCanvas.number(d), SvgCanvas.colour(lerp(inner, outer, d)),
+                        SvgCanvas.number((1 - d ** 2) ** 1.5)))
+    beams = SvgCanvas(size)
+    rays(beams, size * 0.5, size * 0.46, size * 0.10, size * 0.46, 7, 150, (255, 190, 50, 255))
+    book = SvgCanvas(size)
+    open_book(book, 0, size * 0.24, size, size * 0.76)
+    n = SvgCanvas.number
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % (size, size, size, size),
+             '<defs><radialGradient id="glow" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">'
+             % (n(cx), n(cy), n(radius))]
+    lines += stops
+    lines.append('</radialGradient></defs>')
+    lines += beams.shapes
+    lines.append('<circle cx="%s" cy="%s" r="%s" fill="url(#glow)"/>' % (n(cx), n(cy), n(radius)))
+    lines += book.shapes
+    lines.append('</svg>')
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 def program_icon(size):
     light = glow(size, size, size * 0.5, size * 0.44, size * 0.40, (255, 252, 210), (255, 170, 40))
     beams = Canvas(size)
@@ -935,12 +994,15 @@ def main():
     splash().save(os.path.join(HERE, "splash.gif"), format="GIF")
     banner().save(os.path.join(HERE, "banner.gif"), format="GIF")
 
-    sizes = (16, 32, 48)
+    # The executable's icon keeps the three small sizes; the desktop's menus and software
+    # centres pick from all of them and the scalable one.
+    sizes = (16, 32, 48, 64, 128, 256)
     pictures = {size: program_icon(size) for size in sizes}
-    images = [IconImage(pictures[size], bpp) for bpp in (8, 4) for size in sizes]
+    images = [IconImage(pictures[size], bpp) for bpp in (8, 4) for size in sizes[:3]]
     write_bytes("ambervale.ico", ico_bytes(images))
     for size in sizes:
         save_image("icons/ambervale-%d.png" % size, pictures[size], format="PNG")
+    write_bytes("icons/ambervale.svg", program_icon_svg())
 
     for number, draw in enumerate(TOOLBAR_PICTURES, start=1):
         flat = on_mask_colour(draw()).convert("RGBA")

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building (and, with --test, testing) needs, if missing.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils)
+# dpkg-dev: cpack's dpkg-shlibdeps works out the Debian package's library dependencies with it.
+packages=(cmake g++ make qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(poppler-utils xvfb xauth)
 fi

@@ -3,6 +3,7 @@
 #include "desktopplatform.h"
 #include "lifetime.h"
 #include "splash.h"
+#include "startupcheck.h"
 #include "warmup.h"
 
 #include "view/resscheme.h"
@@ -12,6 +13,10 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+
+#include <cstdlib>
+
+#include <unistd.h>
 
 int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started)
 {
@@ -24,7 +29,19 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // On Linux the engine hides the page from screen readers unless asked; the book is the
     // program, so a screen reader must reach it.
     qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    const auto environment = QProcessEnvironment::systemEnvironment();
+    if (const QString problem = StartupCheck::displayProblem(environment); !problem.isEmpty()) {
+        StartupCheck::report(problem, false);
+        return EXIT_FAILURE;
+    }
+    StartupCheck::quietEngine();
+    const QtMessageHandler handler = StartupCheck::watchPlatform();
     QApplication app(argc, argv);
+    qInstallMessageHandler(handler);
+    if (const QString problem = StartupCheck::engineProblem(::geteuid() == 0, environment); !problem.isEmpty()) {
+        StartupCheck::report(problem, true);
+        return EXIT_FAILURE;
+    }
     // Qt's own dialogs (the file chooser behind printing to a file) remember their last folder
     // in a settings file; the program keeps nothing, so those settings go nowhere.
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {

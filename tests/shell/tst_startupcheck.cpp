@@ -1,0 +1,153 @@
+#include "testmain.h"
+
+#include "shell/startupcheck.h"
+
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+class tst_StartupCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void displayProblem_data();
+    void displayProblem();
+    void engineProblem_data();
+    void engineProblem();
+    void quietEngineSilencesOnlyTheEngineReport();
+    void programThatCannotStartSaysWhy_data();
+    void programThatCannotStartSaysWhy();
+};
+
+static QProcessEnvironment environment(const QStringList &assignments)
+{
+    QProcessEnvironment out;
+    for (const QString &assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        out.insert(assignment.left(equals), assignment.mid(equals + 1));
+    }
+    return out;
+}
+
+void tst_StartupCheck::displayProblem_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("nothing set") << QStringList{} << true;
+    QTest::newRow("both displays empty") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY="} << true;
+    QTest::newRow("X display") << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("Wayland display") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("platform chosen, no display") << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+}
+
+void tst_StartupCheck::displayProblem()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(bool, problem);
+    const QString message = StartupCheck::displayProblem(environment(variables));
+    QCOMPARE(!message.isEmpty(), problem);
+    QVERIFY(!message.contains(u'\n'));
+}
+
+void tst_StartupCheck::engineProblem_data()
+{
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("user") << false << QStringList{} << false;
+    QTest::newRow("root, sandbox on") << true << QStringList{"DISPLAY=:0"} << true;
+    QTest::newRow("root, sandbox switched off") << true << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << false;
+    // The engine asks only whether the variable is there.
+    QTest::newRow("root, switch set empty") << true << QStringList{"QTWEBENGINE_DISABLE_SANDBOX="} << false;
+    QTest::newRow("root, engine flag among others")
+        << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"} << false;
+    QTest::newRow("root, other engine flags")
+        << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--no-sandboxing --disable-gpu"} << true;
+}
+
+void tst_StartupCheck::engineProblem()
+{
+    QFETCH(bool, root);
+    QFETCH(QStringList, variables);
+    QFETCH(bool, problem);
+    const QString message = StartupCheck::engineProblem(root, environment(variables));
+    QCOMPARE(!message.isEmpty(), problem);
+    QVERIFY(!message.contains(u'\n'));
+}
+
+void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    // Declared as the engine declares its own: info and above shown unless a rule says otherwise.
+    const QLoggingCategory engine("qt.webenginecontext", QtInfoMsg);
+    const QLoggingCategory other("qt.webengine.other", QtInfoMsg);
+    QVERIFY(engine.isInfoEnabled());
+    StartupCheck::quietEngine();
+    QVERIFY(!engine.isInfoEnabled());
+    QVERIFY(engine.isWarningEnabled());
+    QVERIFY(other.isInfoEnabled());
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu --log-level=3");
+    QLoggingCategory::setFilterRules({});
+
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=1");
+    StartupCheck::quietEngine();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--log-level=1");
+    QLoggingCategory::setFilterRules({});
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+}
+
+// The program itself, started as a user would start it where it cannot run.
+void tst_StartupCheck::programThatCannotStartSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<bool>("onlyLine");
+    QTest::newRow("no display") << QStringList{} << false << "ambervale: No display" << true;
+    // No X server listens on this number; Qt says so itself before the program's line.
+    QTest::newRow("display that cannot be reached")
+        << QStringList{"DISPLAY=:4711"} << false << "ambervale: The display \":4711\" could not be opened" << false;
+    QTest::newRow("root with the engine's sandbox on")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << true << "ambervale: Ambervale cannot run as root" << true;
+}
+
+void tst_StartupCheck::programThatCannotStartSaysWhy()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(bool, needsRoot);
+    QFETCH(QString, lastLine);
+    QFETCH(bool, onlyLine);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("the engine refuses only the root user");
+
+    // A desktop session has a runtime folder; without one Qt adds a line of its own.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX",
+                             "QTWEBENGINE_CHROMIUM_FLAGS", "QT_LOGGING_RULES"})
+        env.remove(QLatin1String(name));
+    const QProcessEnvironment extra = environment(variables);
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(AMBERVALE_BINARY), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().startsWith(lastLine), qPrintable(lines.join(u'\n')));
+    if (onlyLine)
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+AMBERVALE_TEST_MAIN(tst_StartupCheck)
+#include "tst_startupcheck.moc"
