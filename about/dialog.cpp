@@ -2,6 +2,7 @@
 
 #include "launcher.h"
 #include "shell/guard.h"
+#include "shell/screenkeeper.h"
 #include "shell/twips.h"
 #include "view/makeraddress.h"
 
@@ -114,6 +115,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     setGeometry(QRect(QPoint(Twips::toPixels(storedPlace.x()), Twips::toPixels(storedPlace.y())),
                       twipsRect(0, 0, 6720, 4560).size()));
     setFixedSize(size());
+    ScreenKeeper::keep(this);
 
     QFrame *frame2 = addFrame(this, "Frame2", twipsRect(120, 2400, 6495, 1455));
     setColour(frame2, QPalette::WindowText, darkBlue);

@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "guard.h"
 #include "platform.h"
+#include "screenkeeper.h"
 #include "systemcolors.h"
 #include "twips.h"
 
@@ -19,6 +20,7 @@ Splash::Splash(Platform &platform)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(Twips::toPixels(3675), Twips::toPixels(3165), Twips::toPixels(5460), Twips::toPixels(1950));
+    ScreenKeeper::keep(this);
     setFocusPolicy(Qt::NoFocus);
 
     // The period starts with the window, before it is first painted.
