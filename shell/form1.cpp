@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "imagelist.h"
 #include "platform.h"
+#include "screenkeeper.h"
 #include "statusbar.h"
 #include "toolbar.h"
 #include "twips.h"
@@ -93,7 +94,15 @@ Form1::Form1(Platform &platform)
     m_view->setHeight(3855);
     m_menus = new MenuBar(*this);
 
+    // The bars lie above the view and paint their own background, so that where the view runs
+    // under one nothing of the book shows through it.
     m_view->lower();
+    // The view's top is 700 twips when the toolbar comes back: pictures and captions stay above.
+    m_toolbar->fitHeight(Twips::toPixels(700));
+    QStringList quotations{QString::fromLatin1(OpeningQuotation)};
+    for (int k = 1; k <= QuotationCount; ++k)
+        quotations.append(quotation(k));
+    m_statusBar->fitTexts(quotations, QSize(Twips::toPixels(8385), Twips::toPixels(255)));
     // The reader starts in the book: its keys scroll, select and copy straight away.
     m_view->setFocus(Qt::OtherFocusReason);
     client->dock(m_toolbar, m_statusBar);
@@ -104,6 +113,7 @@ Form1::Form1(Platform &platform)
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(Twips::toPixels(1740), Twips::toPixels(2055) - menuHeight, Twips::toPixels(8385),
                 Twips::toPixels(5055) + menuHeight);
+    ScreenKeeper::keep(this);
 
     Form_Load();
 }
@@ -139,10 +149,43 @@ void Form1::Form_Resize()
     });
 }
 
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+    case QEvent::Paint:
+        followOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// The window manager frames the window after it is first shown, and may change the frame
+// later, without a resize of the window itself; the outer size has changed all the same.
+void Form1::followOuterSize()
+{
+    if (!isVisible())
+        return;
+    if (frameGeometry().size() != m_resizedOuterSize)
+        resizeForOuterSize();
+}
+
+void Form1::resizeForOuterSize()
+{
+    m_resizedOuterSize = frameGeometry().size();
+    Form_Resize();
+}
+
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
+    resizeForOuterSize();
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -150,7 +193,7 @@ void Form1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     // Minimising and restoring count as size changes too.
     if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
+        resizeForOuterSize();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
