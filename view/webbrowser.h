@@ -41,6 +41,8 @@ public:
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     int textSize() const { return m_textSize; }
+    // What the view shows in place of a page whose renderer has ended.
+    static QString endedPageHtml();
 
 signals:
     void loadFinished(bool ok);
