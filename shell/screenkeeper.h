@@ -54,11 +54,11 @@ public:
         const QRect area = availableArea(window);
         if (area.isEmpty())
             return;
-        const QRect frame = window->frameGeometry();
-        const QPoint shift = shiftInto(frame, area);
-        // A window's move places its frame.
+        const QPoint shift = shiftInto(window->frameGeometry(), area);
+        // The client area moves with the frame; placing it keeps the frame's share as it is,
+        // known or not yet.
         if (!shift.isNull())
-            window->move(frame.topLeft() + shift);
+            window->setGeometry(window->geometry().translated(shift));
     }
 
 protected:
