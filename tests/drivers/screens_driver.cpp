@@ -2,8 +2,8 @@
 // reader sees it: the first screen, the book scrolled by three lines, the toolbar hidden and
 // shown again, the faith bar with the opening quotation and each of the twenty, the find
 // dialog over a match, a page whose renderer was ended, and the whole screen with the About
-// box open. Run it under a window manager;
-// the pictures go to the folder named by SCREENS_DIR (default: the current one).
+// box open. Run it under a window manager, for example with the shared look tool; the
+// pictures go to the folder named by SCREENS_DIR (default: the current one).
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
