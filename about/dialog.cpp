@@ -3,8 +3,9 @@
 #include "banner.h"
 #include "launcher.h"
 #include "common/guard.h"
-#include "common/twips.h"
 #include "common/makeraddress.h"
+#include "common/screenkeeper.h"
+#include "common/twips.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -124,6 +125,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     setGeometry(QRect(QPoint(Twips::toPixels(storedPlace.x()), Twips::toPixels(storedPlace.y())),
                       twipsRect(0, 0, 6720, 4560).size()));
     setFixedSize(size());
+    ScreenKeeper::keep(this);
 
     QFrame *frame2 = addFrame(this, "Frame2", twipsRect(120, 2400, 6495, 1455));
     setColour(frame2, QPalette::WindowText, darkBlue);

@@ -11,6 +11,7 @@
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
 #include "common/guard.h"
+#include "common/screenkeeper.h"
 #include "common/twips.h"
 #include "faithbar/quotationchain.h"
 #include "faithbar/quotations.h"
@@ -113,7 +114,15 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     connect(m_view, &DocumentView::startPageRequested, m_toolbarCommands,
             [this] { m_toolbarCommands->Toolbar1_ButtonClick(ToolbarButton(3)); });
 
+    // The bars lie above the view and paint their own background, so that where the view runs
+    // under one nothing of the book shows through it.
     m_view->lower();
+    // The view's top is 700 twips when the toolbar comes back: pictures and captions stay above.
+    m_toolbar->fitHeight(Twips::toPixels(700));
+    QStringList quotations{QString::fromLatin1(OpeningQuotation)};
+    for (int k = 1; k <= QuotationCount; ++k)
+        quotations.append(quotation(k));
+    m_statusBar->fitTexts(quotations, QSize(Twips::toPixels(8385), Twips::toPixels(255)));
     // The reader starts in the book: its keys scroll, select and copy straight away.
     m_view->setFocus(Qt::OtherFocusReason);
     client->dock(m_toolbar, m_statusBar);
@@ -124,6 +133,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(Twips::toPixels(1740), Twips::toPixels(2055) - menuHeight, Twips::toPixels(8385),
                 Twips::toPixels(5055) + menuHeight);
+    ScreenKeeper::keep(this);
 
     Form_Load();
 }
@@ -161,10 +171,43 @@ void Form1::Form_Resize()
     });
 }
 
+bool Form1::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+    case QEvent::Paint:
+        followOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// The window manager frames the window after it is first shown, and may change the frame
+// later, without a resize of the window itself; the outer size has changed all the same.
+void Form1::followOuterSize()
+{
+    if (!isVisible())
+        return;
+    if (frameGeometry().size() != m_resizedOuterSize)
+        resizeForOuterSize();
+}
+
+void Form1::resizeForOuterSize()
+{
+    m_resizedOuterSize = frameGeometry().size();
+    Form_Resize();
+}
+
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
+    resizeForOuterSize();
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -172,7 +215,7 @@ void Form1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     // Minimising and restoring count as size changes too.
     if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
+        resizeForOuterSize();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -37,6 +37,7 @@ public:
     float outerHeight() const;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -44,6 +45,8 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
+    void resizeForOuterSize();
+    void followOuterSize();
 
     Platform &m_platform;
     QPointer<WarmUp> m_warmUp;
@@ -54,6 +57,7 @@ private:
     DocumentView *m_view = nullptr;
     MenuBar *m_menus = nullptr;
     ToolbarCommands *m_toolbarCommands = nullptr;
+    QSize m_resizedOuterSize;
 };
 
 #endif // FORM1_H

@@ -6,6 +6,7 @@
 #include "warmup.h"
 
 #include "common/guard.h"
+#include "common/screenkeeper.h"
 #include "common/twips.h"
 
 #include <QPainter>
@@ -22,6 +23,7 @@ Splash::Splash(Platform &platform, WarmUp *warmUp)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(Twips::toPixels(3675), Twips::toPixels(3165), Twips::toPixels(5460), Twips::toPixels(1950));
+    ScreenKeeper::keep(this);
     setFocusPolicy(Qt::NoFocus);
 
     // The period starts with the window, before it is first painted.

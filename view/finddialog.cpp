@@ -1,13 +1,18 @@
 #include "finddialog.h"
 
+#include "common/screenkeeper.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineView>
 
 FindDialog::FindDialog(QWebEnginePage *page, QWidget *parent)
     : QDialog(parent)
@@ -91,6 +96,10 @@ QString FindDialog::status() const
 
 void FindDialog::showEvent(QShowEvent *event)
 {
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideView();
+    }
     QDialog::showEvent(event);
     m_text->setFocus(Qt::ActiveWindowFocusReason);
     m_text->selectAll();
@@ -136,6 +145,7 @@ void FindDialog::showResult(const QWebEngineFindTextResult &result)
     }
     m_status->setText(tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
     setNotFound(false);
+    locateMatch(m_text->text(), result.activeMatch(), m_matchCase->isChecked());
 }
 
 void FindDialog::clearResult()
@@ -151,4 +161,109 @@ void FindDialog::setNotFound(bool notFound)
     if (notFound)
         palette.setColor(QPalette::Base, QColor(255, 204, 204));
     m_text->setPalette(palette);
+}
+
+// Where the engine is likely to put matches: the view's middle. The dialog goes beside the
+// main window where the screen has room, else into a corner of the view.
+void FindDialog::placeBesideView()
+{
+    const QWidget *view = m_page ? QWebEngineView::forPage(m_page) : nullptr;
+    if (!view)
+        return;
+    const QRect outer = view->window()->frameGeometry();
+    const QRect viewRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect area = ScreenKeeper::availableArea(view->window());
+    const QSize size = frameGeometry().size();
+    constexpr int gap = 8;
+    const QRect candidates[] = {
+        QRect(QPoint(outer.right() + 1 + gap, viewRect.top()), size),
+        QRect(QPoint(viewRect.right() - size.width(), outer.bottom() + 1 + gap), size),
+        QRect(QPoint(outer.left() - gap - size.width(), viewRect.top()), size),
+        QRect(QPoint(viewRect.right() - size.width(), outer.top() - gap - size.height()), size),
+    };
+    QRect place(QPoint(viewRect.right() - gap - size.width(), viewRect.top() + gap), size);
+    for (const QRect &candidate : candidates) {
+        if (area.contains(candidate)) {
+            place = candidate;
+            break;
+        }
+    }
+    move(place.topLeft());
+    ScreenKeeper::moveInside(this);
+}
+
+// The engine does not say where its current match is; the page is asked for the place of the
+// same occurrence of the text, counted in the same order.
+void FindDialog::locateMatch(const QString &text, int match, bool matchCase)
+{
+    if (!m_page || match <= 0)
+        return;
+    static const char script[] = R"((function (text, index, matchCase) {
+        const needle = matchCase ? text : text.toLowerCase();
+        const walker = document.createTreeWalker(document.body || document.documentElement,
+            NodeFilter.SHOW_TEXT, { acceptNode: (node) => {
+                const parent = node.parentElement;
+                if (!parent || /^(SCRIPT|STYLE|NOSCRIPT)$/.test(parent.tagName))
+                    return NodeFilter.FILTER_REJECT;
+                return parent.getClientRects().length ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
+            } });
+        let count = 0;
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            const hay = matchCase ? node.data : node.data.toLowerCase();
+            for (let at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + needle.length)) {
+                if (++count !== index)
+                    continue;
+                const range = document.createRange();
+                range.setStart(node, at);
+                range.setEnd(node, at + needle.length);
+                const box = range.getBoundingClientRect();
+                return [box.left, box.top, box.width, box.height];
+            }
+        }
+        return null;
+    }))";
+    const QJsonArray arguments{text, match, matchCase};
+    const QString call = QStringLiteral("%1.apply(null, %2)")
+                                 .arg(QLatin1String(script),
+                                      QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    const quint64 id = m_searchId;
+    QPointer<FindDialog> self(this);
+    m_page->runJavaScript(call, [self, id](const QVariant &answer) {
+        if (!self || self->m_searchId != id || !self->m_page)
+            return;
+        const QVariantList box = answer.toList();
+        const QWidget *view = QWebEngineView::forPage(self->m_page);
+        if (box.size() != 4 || !view)
+            return;
+        const qreal zoom = self->m_page->zoomFactor();
+        const QRectF css(box.at(0).toReal(), box.at(1).toReal(), box.at(2).toReal(), box.at(3).toReal());
+        const QRect local = QRectF(css.topLeft() * zoom, css.size() * zoom).toAlignedRect();
+        const QRect match(view->mapToGlobal(local.topLeft()), local.size());
+        self->moveAwayFrom(match);
+        Q_EMIT self->matchShown(match);
+    });
+}
+
+// Above or below the match, whichever the screen has room for, else beside it.
+void FindDialog::moveAwayFrom(const QRect &match)
+{
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(match))
+        return;
+    constexpr int gap = 16;
+    const QRect area = ScreenKeeper::availableArea(this);
+    const QRect candidates[] = {
+        frame.translated(0, match.bottom() + gap - frame.top()),
+        frame.translated(0, match.top() - gap - frame.bottom()),
+        frame.translated(match.right() + gap - frame.left(), 0),
+        frame.translated(match.left() - gap - frame.right(), 0),
+    };
+    for (const QRect &candidate : candidates) {
+        if (area.contains(candidate)) {
+            move(candidate.topLeft());
+            return;
+        }
+    }
+    move(candidates[0].topLeft());
+    ScreenKeeper::moveInside(this);
 }

@@ -27,6 +27,10 @@ public:
     QString status() const;
     bool isNotFound() const { return m_notFound; }
 
+Q_SIGNALS:
+    // The current match's place on the screen, once the dialog stands clear of it.
+    void matchShown(const QRect &match);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -36,6 +40,9 @@ private:
     void showResult(const QWebEngineFindTextResult &result);
     void clearResult();
     void setNotFound(bool notFound);
+    void placeBesideView();
+    void locateMatch(const QString &text, int match, bool matchCase);
+    void moveAwayFrom(const QRect &match);
 
     QPointer<QWebEnginePage> m_page;
     QLineEdit *m_text = nullptr;
@@ -46,6 +53,7 @@ private:
     // Only the newest search may report: an answer to an older one arrives late.
     quint64 m_searchId = 0;
     bool m_notFound = false;
+    bool m_placed = false;
 };
 
 #endif // FINDDIALOG_H

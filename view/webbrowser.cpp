@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
@@ -46,6 +47,11 @@ WebBrowser::WebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
+    // A page whose renderer ended would stay a blank grey area: say so in its place. Start Page
+    // loads the book afresh. The engine takes a new page only once the signal has returned.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        QTimer::singleShot(0, m_page, [this] { m_page->setHtml(endedPageHtml()); });
+    });
 
     m_printHandler = new PrintHandler(m_view, this);
     connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
@@ -157,6 +163,14 @@ bool WebBrowser::SetFocus()
         return false;
     m_view->setFocus(Qt::OtherFocusReason);
     return m_view->hasFocus();
+}
+
+QString WebBrowser::endedPageHtml()
+{
+    return tr("<html><head><title>Page stopped</title></head><body style=\"font-family: sans-serif\">"
+              "<h3>This page stopped working</h3>"
+              "<p>The part of the program that shows pages ended unexpectedly.</p>"
+              "<p>Choose <b>Start Page</b> on the toolbar to read the book again.</p></body></html>");
 }
 
 FindDialog *WebBrowser::findDialog() const

@@ -37,6 +37,8 @@ public:
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     int textSize() const { return m_textSize; }
+    // What the view shows in place of a page whose renderer has ended.
+    static QString endedPageHtml();
 
 Q_SIGNALS:
     void loadFinished(bool ok);

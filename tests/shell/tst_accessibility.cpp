@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSizeGrip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineHistory>
@@ -173,7 +172,6 @@ void tst_Accessibility::barsHaveNames_data()
     QTest::newRow("the toolbar's button for what does not fit")
             << "moreButtons" << QAccessible::ButtonMenu << "More buttons";
     QTest::newRow("the faith bar") << "faithBar" << QAccessible::StatusBar << "Faith Bar";
-    QTest::newRow("the faith bar's size grip") << "sizeGrip" << QAccessible::Grip << "Size grip";
 }
 
 void tst_Accessibility::barsHaveNames()
@@ -186,7 +184,6 @@ void tst_Accessibility::barsHaveNames()
         {"toolBar", m_form->Toolbar1()->findChild<QToolBar *>()},
         {"moreButtons", m_form->Toolbar1()->findChild<QToolButton *>("qt_toolbar_ext_button")},
         {"faithBar", m_form->StatusBar1()},
-        {"sizeGrip", m_form->StatusBar1()->findChild<QSizeGrip *>()},
     };
     QWidget *widget = bars.value(bar);
     QVERIFY(widget);

@@ -11,7 +11,9 @@
 #include "shell/toolbar.h"
 #include "common/twips.h"
 
+#include <QAction>
 #include <QMenuBar>
+#include <QWindow>
 
 class tst_Form1 : public QObject
 {
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void resizeRule_data();
     void resizeRule();
     void barsFollowTheClientWidth();
+    void toolbarStandsAboveTheView_data();
+    void toolbarStandsAboveTheView();
+    void nothingOfTheViewShowsThroughTheBars();
+    void resizeFromOutsideSizesTheView();
     void tabOrder();
     void closingStopsTheQuotationTimers();
 };
@@ -198,6 +204,76 @@ void tst_Form1::barsFollowTheClientWidth()
     QTRY_COMPARE(form.Toolbar1()->width(), form.clientArea()->width());
     QCOMPARE(form.StatusBar1()->width(), form.clientArea()->width());
     QCOMPARE(form.StatusBar1()->geometry().bottom(), form.clientArea()->height() - 1);
+}
+
+void tst_Form1::toolbarStandsAboveTheView_data()
+{
+    QTest::addColumn<int>("toolbarToggles");
+    QTest::newRow("at start, top at 720 twips") << 0;
+    QTest::newRow("toolbar hidden and shown, top at 700 twips") << 2;
+}
+
+void tst_Form1::toolbarStandsAboveTheView()
+{
+    QFETCH(int, toolbarToggles);
+
+    TestPlatform platform;
+    Form1 form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < toolbarToggles; ++i)
+        form.menus()->mnuViewtoolbar->action()->trigger();
+    QVERIFY(form.Toolbar1()->isVisible());
+    QCOMPARE(form.WebBrowser1()->Top(), toolbarToggles ? 700.0f : 720.0f);
+    // Every button, picture and caption, lies above the view's top edge.
+    QVERIFY2(form.Toolbar1()->geometry().bottom() < form.WebBrowser1()->geometry().top(),
+             qPrintable(QStringLiteral("toolbar bottom %1, view top %2")
+                                .arg(form.Toolbar1()->geometry().bottom())
+                                .arg(form.WebBrowser1()->geometry().top())));
+}
+
+void tst_Form1::nothingOfTheViewShowsThroughTheBars()
+{
+    const QColor viewColour(255, 0, 0);
+    TestPlatform platform;
+    platform.prepareView = [viewColour](RecordingView &view) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Window, viewColour);
+        view.setPalette(palette);
+        view.setAutoFillBackground(true);
+    };
+    Form1 form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The view running under both bars, as hiding and showing the toolbar makes it run into
+    // the faith bar.
+    form.WebBrowser1()->setTop(0);
+    form.WebBrowser1()->setHeight(form.outerHeight());
+
+    const QImage client = form.clientArea()->grab().toImage();
+    QVERIFY(client.pixelColor(form.WebBrowser1()->geometry().center()) == viewColour);
+    for (const QWidget *bar : {static_cast<QWidget *>(form.Toolbar1()), static_cast<QWidget *>(form.StatusBar1())}) {
+        const QRect area = bar->geometry() & form.WebBrowser1()->geometry();
+        QVERIFY(!area.isEmpty());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                QVERIFY2(client.pixelColor(x, y) != viewColour, qPrintable(QStringLiteral("%1 at %2,%3").arg(bar->objectName()).arg(x).arg(y)));
+        }
+    }
+}
+
+void tst_Form1::resizeFromOutsideSizesTheView()
+{
+    TestPlatform platform;
+    Form1 form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // As a window manager does it: on the platform window, not through the widget.
+    const QSize frame = form.frameGeometry().size() - form.geometry().size();
+    form.windowHandle()->resize(QSize(640, 480) - frame);
+    QTRY_COMPARE(form.frameGeometry().size(), QSize(640, 480));
+    QCOMPARE(form.WebBrowser1()->Width(), 640 * 15.0f - 300);
+    QCOMPARE(form.WebBrowser1()->Height(), 480 * 15.0f - 1700);
 }
 
 void tst_Form1::tabOrder()

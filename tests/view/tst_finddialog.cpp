@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void countsMatches();
     void stepsForwardAndBack();
     void escapeClosesAndReopeningSearchesAgain();
+    void staysClearOfTheMatch();
 
 private:
     void type(const QString &text);
@@ -154,6 +157,37 @@ void TestFindDialog::escapeClosesAndReopeningSearchesAgain()
     // The highlights went with the dialog; they come back with it, where the engine resumes.
     m_dialog->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->status().endsWith(QLatin1String(" of 3")), engineTimeout);
+}
+
+void TestFindDialog::staysClearOfTheMatch()
+{
+    QSignalSpy shown(m_dialog.get(), &FindDialog::matchShown);
+    type(QStringLiteral("apple"));
+    QVERIFY(shown.wait(engineTimeout));
+    const QRect match = shown.last().value(0).toRect();
+    const QRect view(m_browser->webView()->mapToGlobal(QPoint(0, 0)), m_browser->webView()->size());
+    QVERIFY(!match.isEmpty());
+    QVERIFY(view.contains(match));
+    QVERIFY(!m_dialog->frameGeometry().intersects(match));
+
+    // Put over the match, the dialog gets out of the way of the same match found again, and
+    // stays on the screen.
+    m_dialog->move(match.center() - QPoint(m_dialog->width() / 2, m_dialog->height() / 2));
+    QVERIFY(m_dialog->frameGeometry().intersects(match));
+    shown.clear();
+    type(QStringLiteral("apple"));
+    QVERIFY(shown.wait(engineTimeout));
+    QCOMPARE(shown.last().value(0).toRect(), match);
+    QVERIFY(!m_dialog->frameGeometry().intersects(match));
+    QVERIFY(m_dialog->screen()->availableGeometry().contains(m_dialog->frameGeometry()));
+
+    // The next match, further down, is found where it is, and is not covered either.
+    shown.clear();
+    click("findNext");
+    QVERIFY(shown.wait(engineTimeout));
+    const QRect next = shown.last().value(0).toRect();
+    QVERIFY(next.top() > match.top());
+    QVERIFY(!m_dialog->frameGeometry().intersects(next));
 }
 
 AMBERVALE_TEST_MAIN(TestFindDialog)

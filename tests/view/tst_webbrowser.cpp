@@ -24,6 +24,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void previewPrintsToPdfFile();
     void selectAllThenCopyTakesTheBook();
     void findCommandOpensOneFindDialog();
+    void endedRendererShowsOurPageThenTheBookAgain();
 
 private:
     bool load(QString address);
@@ -594,6 +596,27 @@ void TestWebBrowser::findCommandOpensOneFindDialog()
 
     m_browser->webView()->hide();
     QVERIFY(!m_browser->SetFocus());
+}
+
+
+void TestWebBrowser::endedRendererShowsOurPageThenTheBookAgain()
+{
+    QVERIFY(loadBook());
+    const qint64 renderer = m_browser->webPage()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QSignalSpy ended(m_browser->webPage(), &QWebEnginePage::renderProcessTerminated);
+    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+    QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+    QVERIFY(ended.wait(engineTimeout));
+    while (loaded.isEmpty() || !loaded.last().value(0).toBool())
+        QVERIFY(loaded.wait(engineTimeout));
+    QVERIFY2(shownText().contains(QLatin1String("stopped working")), qPrintable(shownText()));
+    QVERIFY(shownText().contains(QLatin1String("Start Page")));
+
+    // Start Page brings the book back in a fresh renderer.
+    QVERIFY(loadBook());
+    QVERIFY(m_browser->webPage()->renderProcessPid() != renderer);
+    QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
 }
 
 AMBERVALE_TEST_MAIN(TestWebBrowser)
