@@ -67,7 +67,8 @@ static void collectMenuItems(QAccessibleInterface *parent, QStringList &names, Q
         QAccessibleInterface *child = parent->child(i);
         if (!child)
             continue;
-        if (child->role() == QAccessible::MenuItem) {
+        // A toggle is read as a check box in its menu.
+        if (child->role() == QAccessible::MenuItem || child->role() == QAccessible::CheckBox) {
             names.append(child->text(QAccessible::Name));
             items.append(child);
         }
@@ -148,8 +149,10 @@ void tst_Accessibility::menuItemsHaveNamesAndMarks()
     const auto accessibleItem = [&](const QString &name) { return items.at(names.indexOf(name)); };
     // The toggles are checkable whether checked or not; the commands are not.
     const QStringList toggles{"Toolbar", "Faith Bar", "Smaller", "Medium", "Larger"};
-    for (const QString &name : std::as_const(names))
+    for (const QString &name : std::as_const(names)) {
         QVERIFY2(bool(accessibleItem(name)->state().checkable) == toggles.contains(name), qPrintable(name));
+        QCOMPARE(accessibleItem(name)->role(), toggles.contains(name) ? QAccessible::CheckBox : QAccessible::MenuItem);
+    }
     QVERIFY(accessibleItem("Toolbar")->state().checked);
     QVERIFY(accessibleItem("Faith Bar")->state().checked);
     for (const char *size : {"Smaller", "Medium", "Larger"})
