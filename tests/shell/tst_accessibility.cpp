@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSizeGrip>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void altAndArrowKeysChooseAMenuItem();
     void tabVisitsViewFaithBarAndEveryToolbarButton();
     void tabStopsShowAFocusMark();
+    void tabOutOfTheBookShowsWhereTheFocusWent();
     void viewKeysSelectCopyAndFind();
     void ctrlFRunsFindFromAnywhereInTheWindow_data();
     void ctrlFRunsFindFromAnywhereInTheWindow();
@@ -347,6 +349,37 @@ void tst_Accessibility::tabStopsShowAFocusMark()
         focused->setFocus(Qt::TabFocusReason);
     }
     QCOMPARE(unmarked, QStringList());
+}
+
+void tst_Accessibility::tabOutOfTheBookShowsWhereTheFocusWent()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(loaded.wait(30000));
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+    // As after a click into the book: no keyboard travel shown yet.
+    m_form->setAttribute(Qt::WA_KeyboardFocusChange, false);
+
+    // Tab goes to the book's one link, then out of the page, which the engine hands on.
+    QSignalSpy focusMoved(qApp, &QApplication::focusChanged);
+    const auto inTheBook = [view] { return view->isAncestorOf(QApplication::focusWidget()); };
+    for (int tabs = 0; tabs < 4 && inTheBook(); ++tabs) {
+        press(Qt::Key_Tab);
+        // The engine answers Tab in its own time; one key, one step.
+        QDeadlineTimer settled(3000);
+        while (inTheBook() && !settled.hasExpired())
+            focusMoved.wait(int(settled.remainingTime()));
+    }
+    // Which stop comes next depends on where the engine's own widget sits in the focus chain;
+    // whichever it is, it shows the mark.
+    QWidget *reached = QApplication::focusWidget();
+    QVERIFY(reached && !inTheBook() && m_form->isAncestorOf(reached));
+    QVERIFY(m_form->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QImage marked = reached->grab().toImage();
+    reached->clearFocus();
+    QVERIFY(reached->grab().toImage() != marked);
 }
 
 void tst_Accessibility::ctrlFRunsFindFromAnywhereInTheWindow_data()
