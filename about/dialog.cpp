@@ -177,9 +177,14 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
 
 bool Dialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_okButton)
+        return QWidget::eventFilter(watched, event);
+    // The box opens with the keyboard on OK, where Return goes: its focus mark shows at once.
+    if (event->type() == QEvent::FocusIn)
+        setAttribute(Qt::WA_KeyboardFocusChange);
     // Return presses the push button that has the focus, as on the desktop the box was made
     // for; the button is not the box's default, so Return elsewhere does nothing.
-    if (watched == m_okButton && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_okButton->click();

@@ -1,5 +1,7 @@
 #include "dropdownmenu.h"
 
+#include "accessibletoggle.h"
+
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 DropDownMenu::DropDownMenu(const QString &title, QWidget *parent)
     : QMenu(title, parent)
 {
+    QAccessible::installFactory(AccessibleToggle::create);
 }
 
 void DropDownMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const

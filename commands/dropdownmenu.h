@@ -5,6 +5,7 @@
 
 // A drop-down menu of the menu bar. A checkable item that is not checked looks like any other
 // item: no empty box is drawn for it, and the room for marks is kept only while a mark is set.
+// Assistive technology meets its toggles as check boxes (AccessibleToggle).
 class DropDownMenu : public QMenu
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "resscheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
@@ -70,6 +71,13 @@ WebBrowser::WebBrowser(QWidget *parent)
     addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
     addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
     addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+
+    // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
+    // handling; the window must still show the keyboard's new place with a focus mark.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && now && m_view->isAncestorOf(old) && !m_view->isAncestorOf(now) && now->window() == window())
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    });
 
     // The engine's own menu offers saving and the page's source, which do nothing useful here.
     m_page->action(QWebEnginePage::SelectAll)->setText(tr("Select All"));

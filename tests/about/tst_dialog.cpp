@@ -95,6 +95,7 @@ private Q_SLOTS:
     void keysLeaveTheBoxOpen();
     void returnOnTheFocusedOkClosesTheBox_data();
     void returnOnTheFocusedOkClosesTheBox();
+    void okButtonShowsTheFocusMarkAtOnce();
     void screenReaderMeetsADialogAndAPressableBanner();
     void showWhileOpenBringsTheSameBoxToTheFront();
     void closingDestroysAndShowOpensAFreshBox_data();
@@ -451,6 +452,17 @@ void TestDialog::returnOnTheFocusedOkClosesTheBox()
     QTRY_VERIFY(!dialog);
     QVERIFY(m_launcher.lines.isEmpty());
     QVERIFY(m_runtimeErrors.isEmpty());
+}
+
+void TestDialog::okButtonShowsTheFocusMarkAtOnce()
+{
+    QPointer<Dialog> dialog = openBox();
+    QVERIFY(dialog);
+    auto *okButton = dialog->findChild<QPushButton *>("OKButton");
+    QTRY_COMPARE(QApplication::focusWidget(), okButton);
+    const QImage marked = okButton->grab().toImage();
+    okButton->clearFocus();
+    QVERIFY(okButton->grab().toImage() != marked);
 }
 
 void TestDialog::screenReaderMeetsADialogAndAPressableBanner()

@@ -93,15 +93,25 @@ void tst_DropDownMenu::togglesAreCheckableCheckedOrNot()
     QCOMPARE(accessibleMenu->childCount(), 2);
     QAccessibleInterface *accessible = accessibleMenu->child(1);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Faith Bar"));
-    QCOMPARE(accessible->role(), QAccessible::MenuItem);
+    // The accessibility bus has no state for a checkable menu item: a toggle is a check box.
+    QCOMPARE(accessible->role(), checkable ? QAccessible::CheckBox : QAccessible::MenuItem);
     QCOMPARE(bool(accessible->state().checkable), checkable);
     QCOMPARE(bool(accessible->state().checked), checked);
     QCOMPARE(item.Checked(), checked);
+    QCOMPARE(accessible->parent()->object(), &menu);
 
-    // Choosing the item leaves the mark to the handler, checkable or not.
-    item.action()->trigger();
+    // Pressed by assistive technology, the item is chosen; its handler sets the mark.
+    QSignalSpy clicks(&item, &MenuItem::Click);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().size(), 1);
+    actions->doAction(actions->actionNames().first());
+    QCOMPARE(clicks.size(), 1);
     QCOMPARE(item.Checked(), checked);
     QCOMPARE(bool(accessible->state().checked), checked);
+    item.setChecked(!checked);
+    QCOMPARE(bool(accessible->state().checked), !checked);
+    QVERIFY(accessible->state().checkable);
 }
 
 AMBERVALE_TEST_MAIN(tst_DropDownMenu)

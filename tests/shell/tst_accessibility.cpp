@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void altAndArrowKeysChooseAMenuItem();
     void tabVisitsViewFaithBarAndEveryToolbarButton();
     void tabStopsShowAFocusMark();
+    void tabOutOfTheBookShowsWhereTheFocusWent();
     void viewKeysSelectCopyAndFind();
     void ctrlFRunsFindFromAnywhereInTheWindow_data();
     void ctrlFRunsFindFromAnywhereInTheWindow();
@@ -66,7 +68,8 @@ static void collectMenuItems(QAccessibleInterface *parent, QStringList &names, Q
         QAccessibleInterface *child = parent->child(i);
         if (!child)
             continue;
-        if (child->role() == QAccessible::MenuItem) {
+        // A toggle is read as a check box in its menu.
+        if (child->role() == QAccessible::MenuItem || child->role() == QAccessible::CheckBox) {
             names.append(child->text(QAccessible::Name));
             items.append(child);
         }
@@ -147,8 +150,10 @@ void tst_Accessibility::menuItemsHaveNamesAndMarks()
     const auto accessibleItem = [&](const QString &name) { return items.at(names.indexOf(name)); };
     // The toggles are checkable whether checked or not; the commands are not.
     const QStringList toggles{"Toolbar", "Faith Bar", "Smaller", "Medium", "Larger"};
-    for (const QString &name : std::as_const(names))
+    for (const QString &name : std::as_const(names)) {
         QVERIFY2(bool(accessibleItem(name)->state().checkable) == toggles.contains(name), qPrintable(name));
+        QCOMPARE(accessibleItem(name)->role(), toggles.contains(name) ? QAccessible::CheckBox : QAccessible::MenuItem);
+    }
     QVERIFY(accessibleItem("Toolbar")->state().checked);
     QVERIFY(accessibleItem("Faith Bar")->state().checked);
     for (const char *size : {"Smaller", "Medium", "Larger"})
@@ -341,6 +346,37 @@ void tst_Accessibility::tabStopsShowAFocusMark()
         focused->setFocus(Qt::TabFocusReason);
     }
     QCOMPARE(unmarked, QStringList());
+}
+
+void tst_Accessibility::tabOutOfTheBookShowsWhereTheFocusWent()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(loaded.wait(30000));
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+    // As after a click into the book: no keyboard travel shown yet.
+    m_form->setAttribute(Qt::WA_KeyboardFocusChange, false);
+
+    // Tab goes to the book's one link, then out of the page, which the engine hands on.
+    QSignalSpy focusMoved(qApp, &QApplication::focusChanged);
+    const auto inTheBook = [view] { return view->isAncestorOf(QApplication::focusWidget()); };
+    for (int tabs = 0; tabs < 4 && inTheBook(); ++tabs) {
+        press(Qt::Key_Tab);
+        // The engine answers Tab in its own time; one key, one step.
+        QDeadlineTimer settled(3000);
+        while (inTheBook() && !settled.hasExpired())
+            focusMoved.wait(int(settled.remainingTime()));
+    }
+    // Which stop comes next depends on where the engine's own widget sits in the focus chain;
+    // whichever it is, it shows the mark.
+    QWidget *reached = QApplication::focusWidget();
+    QVERIFY(reached && !inTheBook() && m_form->isAncestorOf(reached));
+    QVERIFY(m_form->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QImage marked = reached->grab().toImage();
+    reached->clearFocus();
+    QVERIFY(reached->grab().toImage() != marked);
 }
 
 void tst_Accessibility::ctrlFRunsFindFromAnywhereInTheWindow_data()

@@ -112,7 +112,8 @@ void tst_Startup::screenReaderReachesTheWholeBook()
         "Chapter Three: Faith in the Dark Hours", "Chapter Four: The Company of Others",
         "Chapter Five: Faith That Works", "Chapter Six: Doubt as a Doorway",
         "Chapter Seven: Prayer as Conversation", "Chapter Eight: The Gift of Gratitude",
-        "Go in peace, friend, and be blessed."};
+        "Chapter Nine: Learning to Rest", "Chapter Ten: Forgiving and Being Forgiven",
+        "Chapter Eleven: The Long Road", "A Closing Word", "Go in peace, friend, and be blessed."};
     Document document;
     QElapsedTimer clock;
     clock.start();
