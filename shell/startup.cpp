@@ -18,7 +18,12 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // The GL driver keeps a shader cache of its own under the user's cache folder; only its
     // environment switch turns it off, and it must be set before the first GL context.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
-    QApplication app(argc, argv);
+    // The program takes no arguments: Qt and the engine see its name only, so that nothing on
+    // the command line (a style, a platform plugin, an engine debugging port) changes it.
+    char *name = argc > 0 && argv[0] ? argv[0] : const_cast<char *>("ambervale");
+    char *nameOnly[] = { name, nullptr };
+    int nameCount = 1;
+    QApplication app(nameCount, nameOnly);
     // Qt's own dialogs (the file chooser behind printing to a file) remember their last folder
     // in a settings file; the program keeps nothing, so those settings go nowhere.
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
