@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "finddialog.h"
+#include "guardedpage.h"
 #include "printhandler.h"
 #include "resscheme.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -29,7 +29,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_view = new QWebEngineView(this);
     // The page must exist before anything asks the view for one, or the view would make
     // its own on the default profile, which lives on disk.
-    m_page = new QWebEnginePage(m_profile, m_view);
+    m_page = new GuardedPage(m_profile, m_view);
     m_view->setPage(m_page);
 
     auto *layout = new QVBoxLayout(this);
@@ -42,9 +42,6 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_baseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
     m_baseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
 
-    // A link that asks for a new window opens here: the program has one view.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
 
     m_printHandler = new PrintHandler(m_view, this);
@@ -87,6 +84,9 @@ bool WebBrowser::Navigate2(QString address)
 
 bool WebBrowser::load(const QString &address)
 {
+    // The engine takes a navigation in the middle of a print job down with it.
+    if (m_printHandler->isBusy())
+        return false;
     QUrl url;
     if (address.startsWith(QLatin1String("res:"), Qt::CaseInsensitive))
         url = ResScheme::toUrl(address);
@@ -100,7 +100,7 @@ bool WebBrowser::load(const QString &address)
 
 bool WebBrowser::GoBack()
 {
-    if (!m_page->history()->canGoBack())
+    if (m_printHandler->isBusy() || !m_page->history()->canGoBack())
         return false;
     m_page->history()->back();
     return true;
@@ -108,7 +108,7 @@ bool WebBrowser::GoBack()
 
 bool WebBrowser::GoForward()
 {
-    if (!m_page->history()->canGoForward())
+    if (m_printHandler->isBusy() || !m_page->history()->canGoForward())
         return false;
     m_page->history()->forward();
     return true;
