@@ -15,6 +15,8 @@ build="${FUZZ_BUILD_DIR:-/tmp/ambervale-fuzz}"
 harnesses=(fuzz_resourcereader fuzz_resaddress)
 dictionaries=(reader.dict address.dict)
 corpora=(reader address)
+# Long inputs too: tables of thousands of entries, paths of thousands of characters.
+max_lengths=(65536 16384)
 
 # clang-14 and its runtime libraries (libFuzzer, ASan, UBSan) from Debian.
 missing=()
@@ -47,7 +49,7 @@ for i in "${!harnesses[@]}"; do
     start=$(date +%s.%N)
     status=0
     "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -dict="$work/${dictionaries[$i]}" -artifact_prefix="$work/artifacts/$name-" \
+        -max_len="${max_lengths[$i]}" -dict="$work/${dictionaries[$i]}" -artifact_prefix="$work/artifacts/$name-" \
         "$work/${corpora[$i]}" > "$log" 2>&1 || status=$?
     elapsed=$(awk -v from="$start" -v to="$(date +%s.%N)" 'BEGIN { print to - from }')
 

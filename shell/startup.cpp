@@ -36,7 +36,12 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     }
     StartupCheck::quietEngine();
     const QtMessageHandler handler = StartupCheck::watchPlatform();
-    QApplication app(argc, argv);
+    // The program takes no arguments: Qt and the engine see its name only, so that nothing on
+    // the command line (a style, a platform plugin, an engine debugging port) changes it.
+    char *name = argc > 0 && argv[0] ? argv[0] : const_cast<char *>("ambervale");
+    char *nameOnly[] = { name, nullptr };
+    int nameCount = 1;
+    QApplication app(nameCount, nameOnly);
     qInstallMessageHandler(handler);
     if (const QString problem = StartupCheck::engineProblem(::geteuid() == 0, environment); !problem.isEmpty()) {
         StartupCheck::report(problem, true);

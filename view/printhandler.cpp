@@ -1,12 +1,19 @@
 #include "printhandler.h"
 
+#include "guardedpage.h"
+
 #include <QEventLoop>
 #include <QPaintEngine>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -26,6 +33,14 @@ static const char selectionScript[] = R"(
         holder.appendChild(selection.getRangeAt(i).cloneContents());
     return holder.innerHTML;
 })()
+)";
+
+static const char stopPrintHandlersScript[] = R"(
+(() => {
+    const stop = Event.prototype.stopImmediatePropagation;
+    for (const type of ['beforeprint', 'afterprint'])
+        window.addEventListener(type, event => stop.call(event), true);
+})();
 )";
 
 static bool printsToPdfFile(const QPrinter &printer)
@@ -49,6 +64,20 @@ PrintHandler::PrintHandler(QWebEngineView *view, QObject *parent)
     : QObject(parent)
     , m_view(view)
 {
+    // A page that sends itself elsewhere meanwhile stays where it is.
+    connect(view->page(), &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest &request) {
+        if (isBusy() && request.isMainFrame())
+            request.reject();
+    });
+    // A page's own print handlers run inside the job, where one that never returns would hold
+    // it for good: they are stopped before any of them runs.
+    QWebEngineScript printHandlers;
+    printHandlers.setName(QStringLiteral("no page print handlers"));
+    printHandlers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    printHandlers.setWorldId(QWebEngineScript::MainWorld);
+    printHandlers.setRunsOnSubFrames(true);
+    printHandlers.setSourceCode(QString::fromLatin1(stopPrintHandlersScript));
+    view->page()->scripts().insert(printHandlers);
 }
 
 PrintHandler::~PrintHandler() = default;
@@ -80,10 +109,14 @@ bool PrintHandler::print(bool promptUser)
 void PrintHandler::start(std::unique_ptr<QPrinter> printer)
 {
     m_printer = std::move(printer);
-    if (m_printer->printRange() == QPrinter::Selection)
-        printSelection();
-    else
-        printFrom(m_view);
+    whenPageAnswers([this](bool answered) {
+        if (!answered)
+            finish(false);
+        else if (m_printer->printRange() == QPrinter::Selection)
+            printSelection();
+        else
+            printFrom(m_view);
+    });
 }
 
 void PrintHandler::printFrom(QWebEngineView *view)
@@ -107,13 +140,17 @@ void PrintHandler::printFrom(QWebEngineView *view)
     }
 }
 
+
 // The engine prints whole documents only: the selection becomes a document of its own, in a
 // view that is never shown, with the same profile, address and text size.
 void PrintHandler::printSelection()
 {
     QPointer<QWebEnginePage> source = m_view->page();
     QPointer<PrintHandler> self(this);
-    source->runJavaScript(QString::fromLatin1(selectionScript), [self, source](const QVariant &html) {
+    // In a world of its own: the book runs no scripts of its own, and a web page's cannot
+    // tamper with this one.
+    source->runJavaScript(QString::fromLatin1(selectionScript), QWebEngineScript::ApplicationWorld,
+                          [self, source](const QVariant &html) {
         if (!self)
             return;
         if (!source) {
@@ -121,7 +158,8 @@ void PrintHandler::printSelection()
             return;
         }
         self->m_selectionView = std::make_unique<QWebEngineView>();
-        auto *page = new QWebEnginePage(source->profile(), self->m_selectionView.get());
+        // Under the same guard as the view: the selection's markup is the page's, handlers and all.
+        auto *page = new GuardedPage(source->profile(), self->m_selectionView.get());
         self->m_selectionView->setPage(page);
         for (auto size : { QWebEngineSettings::DefaultFontSize, QWebEngineSettings::DefaultFixedFontSize })
             page->settings()->setFontSize(size, source->settings()->fontSize(size));
@@ -141,6 +179,7 @@ void PrintHandler::finish(bool success)
     QMetaObject::invokeMethod(
             this,
             [this, success] {
+                stopWaiting();
                 m_selectionView.reset();
                 m_printer.reset();
                 Q_EMIT printingFinished(success);
@@ -175,6 +214,19 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
         return;
     m_painting = true;
     preview->setEnabled(false);
+    bool answered = false;
+    QEventLoop waiting;
+    whenPageAnswers([&answered, &waiting](bool answer) {
+        answered = answer;
+        waiting.quit();
+    });
+    waiting.exec();
+    if (!answered) {
+        stopWaiting();
+        preview->setEnabled(true);
+        m_painting = false;
+        return;
+    }
     QEventLoop loop;
     // A navigation or a lost renderer ends the engine's work on the pages without an answer.
     connect(m_view->page(), &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
@@ -195,6 +247,52 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
         if (toPaper)
             printer->setResolution(previewResolution);
     }
+    stopWaiting();
     preview->setEnabled(true);
     m_painting = false;
+}
+
+// Shows the modal wait, then asks the page's renderer for a sign of life: a job sent to a
+// renderer that cannot answer (a page stuck in a loop of its own) never ends, and once the
+// engine has a job nothing may end it early, since the page or its renderer going meanwhile
+// takes the program down. So the reader may cancel only until the renderer has answered.
+void PrintHandler::whenPageAnswers(const std::function<void(bool)> &next)
+{
+    showWaiting();
+    const int asking = ++m_asking;
+    const auto decide = [this, asking, next](bool answered) {
+        if (asking != m_asking)
+            return;
+        ++m_asking;
+        if (m_cancel)
+            m_cancel->setEnabled(false);
+        next(answered);
+    };
+    connect(m_waiting, &QProgressDialog::canceled, this, [decide] { decide(false); });
+    QPointer<PrintHandler> self(this);
+    m_view->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                  [self, decide](const QVariant &) {
+                                      if (self)
+                                          decide(true);
+                                  });
+}
+
+void PrintHandler::showWaiting()
+{
+    if (m_waiting)
+        return;
+    m_waiting = new QProgressDialog(tr("Preparing the pages..."), QString(), 0, 0, m_view->window());
+    m_cancel = new QPushButton(tr("Cancel"), m_waiting);
+    m_waiting->setCancelButton(m_cancel);
+    m_waiting->setWindowTitle(tr("Print"));
+    m_waiting->setWindowModality(Qt::ApplicationModal);
+    m_waiting->setAutoClose(false);
+    m_waiting->setAutoReset(false);
+    m_waiting->setMinimumDuration(0);
+    m_waiting->show();
+}
+
+void PrintHandler::stopWaiting()
+{
+    delete m_waiting;
 }

@@ -2,16 +2,22 @@
 #define PRINTHANDLER_H
 
 #include <QObject>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
+class QProgressDialog;
+class QPushButton;
 class QWidget;
 class QWebEngineView;
 
 // Printing and print preview of what a web view shows, through the toolkit's own dialogs.
 // A PDF file gets the engine's PDF, which keeps the text as text; a printer gets the pages
 // as pictures at a high resolution, the only way the engine prints to a device.
+// The engine must not be sent elsewhere while it prepares pages: from the moment a dialog is
+// asked for until the job ends, a modal dialog is up and the view's page stays where it is.
 class PrintHandler : public QObject
 {
     Q_OBJECT
@@ -36,11 +42,17 @@ private:
     void printSelection();
     void finish(bool success);
     void paintPreview(QPrinter *printer, QWidget *preview);
+    void whenPageAnswers(const std::function<void(bool)> &next);
+    void showWaiting();
+    void stopWaiting();
 
     QWebEngineView *m_view = nullptr;
     // Both must live until the engine has finished with them.
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QWebEngineView> m_selectionView;
+    QPointer<QProgressDialog> m_waiting;
+    QPointer<QPushButton> m_cancel;
+    int m_asking = 0;
     bool m_inDialog = false;
     bool m_painting = false;
 };

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -20,11 +26,15 @@ constexpr quint64 TableEntrySize = 24;
 constexpr char TableMagic[] = "AVRT";
 constexpr quint32 TableFormat = 1;
 
-// Far above anything a real executable carries; they keep a damaged file from making us
-// read or allocate more than it could sensibly hold.
-constexpr quint64 MaxSections = 1 << 16;
-constexpr quint64 MaxSectionNamesSize = 1 << 20;
-constexpr quint64 MaxTableSize = 256 << 20;
+// Far above anything a real executable carries (some forty sections of 64 bytes, names in a
+// few hundred bytes, a table of a dozen entries, a book of 18 KB); they keep a damaged or
+// hostile file from making us read or allocate more than a few megabytes, whatever its size.
+constexpr quint64 MaxSections = 4096;
+constexpr quint64 MaxSectionHeaderSize = 256;
+constexpr quint64 MaxSectionNamesSize = 64 << 10;
+constexpr quint64 MaxTableSize = 64 << 20;
+constexpr quint64 MaxTableEntries = 4096;
+constexpr quint64 MaxResourceSize = 4 << 20;
 
 using Resource = ResourceReader::Resource;
 
@@ -168,6 +178,10 @@ std::optional<Section> findTableSection(RangeReader &file, QString &reason)
         reason = QStringLiteral("the file's section headers are too small (%1 bytes)").arg(stride);
         return std::nullopt;
     }
+    if (stride > MaxSectionHeaderSize) {
+        reason = QStringLiteral("the file's section headers are implausibly large (%1 bytes)").arg(stride);
+        return std::nullopt;
+    }
     // Counts too large for the ELF header are kept in the first section header.
     if (count == 0 || namesIndex == SectionIndexExtended) {
         const std::optional<QByteArray> first = file.read(tableOffset, SectionHeaderSize);
@@ -251,6 +265,8 @@ Resource readFromTable(RangeReader &file, const Section &section, quint32 type, 
                                .arg(tableSize).arg(section.size));
     if (count > (tableSize - TableHeaderSize) / TableEntrySize)
         return damaged(QStringLiteral("it claims %1 entries in %2 bytes").arg(count).arg(tableSize));
+    if (count > MaxTableEntries)
+        return damaged(QStringLiteral("it claims an implausible number of entries (%1)").arg(count));
 
     const std::optional<QByteArray> entries =
             file.read(section.offset + TableHeaderSize, count * TableEntrySize);
@@ -274,6 +290,9 @@ Resource readFromTable(RangeReader &file, const Section &section, quint32 type, 
             return damaged(QStringLiteral("the name of entry %1 cannot be read").arg(i));
         if (!sameNameIgnoringAsciiCase(*entryName, name))
             continue;
+        if (u32(*entries, at + 20) > MaxResourceSize)
+            return damaged(QStringLiteral("the data of entry %1 is implausibly large (%2 bytes)")
+                                   .arg(i).arg(u32(*entries, at + 20)));
         const std::optional<QByteArray> data =
                 file.read(section.offset + u32(*entries, at + 16), u32(*entries, at + 20));
         if (!data)
@@ -292,9 +311,23 @@ Resource readFromTable(RangeReader &file, const Section &section, quint32 type, 
 
 ResourceReader::Resource ResourceReader::read(const QString &filePath, quint32 type, const QString &name)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The name may have been swapped for a pipe or a device since anyone looked at it: opened
+    // without waiting for a writer, and what was opened is what gets checked.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return notFound(QStringLiteral("the file %1 cannot be opened: %2")
+                                .arg(filePath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return notFound(QStringLiteral("%1 is not a regular file").arg(filePath));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return notFound(QStringLiteral("the file %1 cannot be opened: %2").arg(filePath, file.errorString()));
+    }
     return read(&file, type, name);
 }
 

@@ -15,11 +15,31 @@ namespace {
 constexpr QLatin1StringView Scheme("res");
 constexpr QLatin1StringView ExeSuffix(".exe");
 
+// What a file's page may do: show its own text with its own inline styles, nothing more. No
+// script, frame, picture, font, fetch or form reaches anything, whatever the page holds.
+constexpr char Policy[] = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                          "style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'\">";
+
+// The engine takes no response headers from a scheme handler, so the policy goes into the page
+// itself, ahead of anything the page says: after a leading document type declaration, which
+// must stay first to keep the page's rendering mode, or else at the very start.
+QByteArray withPolicy(const QByteArray &page)
+{
+    qsizetype at = 0;
+    if (page.left(9).compare("<!DOCTYPE", Qt::CaseInsensitive) == 0) {
+        // The declaration ends at its first ">", whatever it holds.
+        const qsizetype end = page.indexOf('>');
+        if (end > 0)
+            at = end + 1;
+    }
+    return page.left(at) + Policy + page.mid(at);
+}
+
 void replyWith(QWebEngineUrlRequestJob *job, const QByteArray &contentType, const QByteArray &bytes)
 {
     // The job owns the buffer, so the buffer goes when the engine is done with the job.
     auto *buffer = new QBuffer(job);
-    buffer->setData(bytes);
+    buffer->setData(withPolicy(bytes));
     buffer->open(QIODevice::ReadOnly);
     job->reply(contentType, buffer);
 }

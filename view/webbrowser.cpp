@@ -1,6 +1,7 @@
 #include "webbrowser.h"
 
 #include "finddialog.h"
+#include "guardedpage.h"
 #include "printhandler.h"
 #include "resscheme.h"
 
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -31,7 +31,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_view = new QWebEngineView(this);
     // The page must exist before anything asks the view for one, or the view would make
     // its own on the default profile, which lives on disk.
-    m_page = new QWebEnginePage(m_profile, m_view);
+    m_page = new GuardedPage(m_profile, m_view);
     m_view->setPage(m_page);
 
     auto *layout = new QVBoxLayout(this);
@@ -44,9 +44,6 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_baseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
     m_baseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
 
-    // A link that asks for a new window opens here: the program has one view.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
     // A page whose renderer ended would stay a blank grey area: say so in its place. Start Page
     // loads the book afresh. The engine takes a new page only once the signal has returned.
@@ -106,6 +103,9 @@ bool WebBrowser::Navigate2(QString address)
 
 bool WebBrowser::load(const QString &address)
 {
+    // The engine takes a navigation in the middle of a print job down with it.
+    if (m_printHandler->isBusy())
+        return false;
     QUrl url;
     if (address.startsWith(QLatin1String("res:"), Qt::CaseInsensitive))
         url = ResScheme::toUrl(address);
@@ -119,7 +119,7 @@ bool WebBrowser::load(const QString &address)
 
 bool WebBrowser::GoBack()
 {
-    if (!m_page->history()->canGoBack())
+    if (m_printHandler->isBusy() || !m_page->history()->canGoBack())
         return false;
     m_page->history()->back();
     return true;
@@ -127,7 +127,7 @@ bool WebBrowser::GoBack()
 
 bool WebBrowser::GoForward()
 {
-    if (!m_page->history()->canGoForward())
+    if (m_printHandler->isBusy() || !m_page->history()->canGoForward())
         return false;
     m_page->history()->forward();
     return true;

@@ -66,12 +66,34 @@ int main(int argc, char **argv)
     extended.put64(extended.sectionHeader(0) + 32, 3);
     extended.put32(extended.sectionHeader(0) + 40, 1);
 
+    // Counts and strides as large as their fields hold: in a sparse file they all point inside.
+    ElfFixture largest = standard;
+    largest.put16(58, 0xffff);
+    largest.put16(60, 0xfffe);
+    ElfFixture largestExtended = standard;
+    largestExtended.put16(60, 0);
+    largestExtended.put16(62, 0xffff);
+    largestExtended.put64(largestExtended.sectionHeader(0) + 32, ~quint64(0));
+    largestExtended.put32(largestExtended.sectionHeader(0) + 40, 1);
+    ElfFixture farTable = standard; // section headers and table far into the file
+    farTable.put64(40, quint64(1) << 31);
+    farTable.put64(farTable.sectionHeader(2) + 24, quint64(1) << 30);
+    farTable.put64(farTable.sectionHeader(2) + 32, quint64(1) << 30);
+    ElfFixture manyEntries = standard;
+    manyEntries.put64(manyEntries.sectionHeader(2) + 32, quint64(1) << 30);
+    manyEntries.put32(manyEntries.tableOffset + 8, 0xffffffffu);
+    manyEntries.put32(manyEntries.tableOffset + 12, 0xffffffffu);
+
     ElfFixture noBits = standard;
     noBits.put32(noBits.sectionHeader(2) + 4, 8);
 
     bool ok = write(dir.filePath(QStringLiteral("reader/standard")), standard.bytes)
             && write(dir.filePath(QStringLiteral("reader/extended-numbering")), extended.bytes)
             && write(dir.filePath(QStringLiteral("reader/no-bits")), noBits.bytes)
+            && write(dir.filePath(QStringLiteral("reader/largest-count-and-stride")), largest.bytes)
+            && write(dir.filePath(QStringLiteral("reader/largest-extended-count")), largestExtended.bytes)
+            && write(dir.filePath(QStringLiteral("reader/far-table")), farTable.bytes)
+            && write(dir.filePath(QStringLiteral("reader/many-entries")), manyEntries.bytes)
             && write(dir.filePath(QStringLiteral("reader/book-only")),
                      ElfFixture::elf(ElfFixture::table({ entries[1] })).bytes)
             && write(dir.filePath(QStringLiteral("reader/empty-table")), ElfFixture::elf(ElfFixture::table({})).bytes)
@@ -98,7 +120,9 @@ int main(int argc, char **argv)
             && write(dir.filePath(QStringLiteral("reader.dict")),
                      dictionary({ "\x7f" "ELF\x02\x01\x01", QByteArray(".rsrc\0", 6), QByteArray(".shstrtab\0", 10),
                                   "AVRT", QByteArray("\x01\0\0\0", 4), QByteArray("\x17\0\0\0", 4), "D.HTM",
-                                  QByteArray("\xff\xff", 2), QByteArray("\x08\0\0\0", 4) }))
+                                  QByteArray("\xff\xff", 2), QByteArray("\x08\0\0\0", 4),
+                                  QByteArray("\xff\xff\xff\xff", 4), QByteArray("\0\0\0\x80", 4),
+                                  QByteArray("\0\0\0\0\x01\0\0\0", 8), QByteArray("\x40\0", 2) }))
             && write(dir.filePath(QStringLiteral("address.dict")),
                      dictionary({ "res:", "res://", "res:///", "\\", ".exe", ".exe/d.htm", "/d.htm", "//", "/../",
                                   "/./", "%", "%2F", "%25", "#", "?", " ", "@", ":", "[", "]", "\xc3\xa9" }));

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 // The commands end to end, on the real view showing the book out of the built program.
@@ -43,7 +44,8 @@ QString tst_CommandsView::evaluate(const QString &script)
 {
     QString result;
     bool done = false;
-    view()->webPage()->runJavaScript(script, [&](const QVariant &value) {
+    // Apart from the page's own scripts, which the book does not get to run.
+    view()->webPage()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
         result = value.toString();
         done = true;
     });

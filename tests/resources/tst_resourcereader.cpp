@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray Book = QByteArray("<html><body>The book\r\n</body></html>\r\n\0", 40);
@@ -53,6 +55,10 @@ private Q_SLOTS:
     void everyTruncationIsRejected();
     void damagedBytesNeverCrash();
     void unusableDevice();
+    void notARegularFile_data();
+    void notARegularFile();
+    void hugeSparseFile_data();
+    void hugeSparseFile();
     void builtBinary();
     void strippedBinaryKeepsTable();
 
@@ -157,10 +163,18 @@ void TestResourceReader::rejectsMalformed_data()
     f.put64(f.sectionHeader(0) + 32, 4'000'000'000ull);
     QTest::newRow("section count absurd") << f.bytes << html << "D.HTM" << "implausible number of sections";
     f = standardElf();
-    f.put16(60, 0xff00);
+    f.put16(60, 0x0f00);
     QTest::newRow("section count beyond the file") << f.bytes << html << "D.HTM"
                                                    << "section header table lies outside the file";
 
+    f = standardElf();
+    f.put16(60, 4097);
+    QTest::newRow("section count above a real executable's") << f.bytes << html << "D.HTM"
+                                                             << "implausible number of sections (4097)";
+    f = standardElf();
+    f.put16(58, 0xffff);
+    QTest::newRow("section header stride absurd") << f.bytes << html << "D.HTM"
+                                                  << "section headers are implausibly large (65535 bytes)";
     f = standardElf();
     f.put16(62, 7);
     QTest::newRow("name table index out of range") << f.bytes << html << "D.HTM" << "no section name table";
@@ -206,6 +220,18 @@ void TestResourceReader::rejectsMalformed_data()
     f = standardElf();
     f.put32(f.tableOffset + 12, 0xffffffffu);
     QTest::newRow("table larger than its section") << f.bytes << html << "D.HTM" << "does not fit its section";
+    {
+        // Room for the entries it claims, but more than any real table holds.
+        const QByteArray padded = ElfFixture::table(standardEntries()) + QByteArray(4097 * 24, '\0');
+        f = ElfFixture::elf(padded);
+        f.put32(f.tableOffset + 8, 4097);
+        f.put32(f.tableOffset + 12, quint32(padded.size()));
+        QTest::newRow("table count above a real table's") << f.bytes << html << "D.HTM"
+                                                           << "implausible number of entries (4097)";
+    }
+    f = ElfFixture::elf(ElfFixture::table({ { ResourceReader::Html, 1033, "D.HTM", QByteArray((4 << 20) + 1, 'x') } }));
+    QTest::newRow("resource larger than a book could be") << f.bytes << html << "D.HTM"
+                                                          << "entry 0 is implausibly large (4194305 bytes)";
 
     f = standardElf();
     f.put32(f.entry(1) + 16, 0xfffffff0u);
@@ -318,6 +344,77 @@ void TestResourceReader::unusableDevice()
     QVERIFY(moved.open(QIODevice::ReadOnly));
     moved.seek(100);
     QCOMPARE(ResourceReader::read(&moved, ResourceReader::Html, "D.HTM").data, Book);
+}
+
+void TestResourceReader::notARegularFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("target"); // for a symbolic link
+
+    // A pipe with no writer would block a plain open for good.
+    QTest::newRow("pipe") << m_dir.filePath(QStringLiteral("pipe")) << QString();
+    QTest::newRow("link to a pipe") << m_dir.filePath(QStringLiteral("link")) << m_dir.filePath(QStringLiteral("pipe"));
+    QTest::newRow("directory") << m_dir.path() << QString();
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero") << QString();
+}
+
+void TestResourceReader::notARegularFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    if (!QFileInfo::exists(pipe))
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    if (!target.isEmpty() && !QFileInfo(path).isSymLink())
+        QVERIFY(QFile::link(target, path));
+
+    const ResourceReader::Resource book = ResourceReader::read(path, ResourceReader::Html, "D.HTM");
+    QVERIFY(!book.found);
+    QCOMPARE(book.reason, path + " is not a regular file");
+}
+
+// The file's size is no bound: a sparse file of gigabytes whose headers ask for huge tables
+// is turned down from its headers alone.
+void TestResourceReader::hugeSparseFile_data()
+{
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<quint64>("count");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("largest stride") << 0xffff << quint64(0xff) << "section headers are implausibly large";
+    QTest::newRow("largest count") << 64 << quint64(0xfeff) << "implausible number of sections";
+    QTest::newRow("extended count") << 64 << quint64(0x10000000) << "implausible number of sections";
+}
+
+void TestResourceReader::hugeSparseFile()
+{
+    QFETCH(int, stride);
+    QFETCH(quint64, count);
+    QFETCH(QString, reason);
+
+    constexpr qint64 size = qint64(2) << 30;
+    ElfFixture f = standardElf();
+    const qint64 headers = size - 0x10000;
+    f.put64(40, quint64(headers));
+    f.put16(58, quint16(stride));
+    f.put16(60, quint16(count > 0xfeff ? 0 : count));
+    QByteArray zero(64, '\0');
+    qToLittleEndian(count > 0xfeff ? count : 0, zero.data() + 32);
+
+    const QString path = m_dir.filePath(QStringLiteral("sparse"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(out.write(f.bytes) == f.bytes.size());
+    QVERIFY(out.seek(headers));
+    QVERIFY(out.write(zero) == zero.size());
+    QVERIFY(out.resize(size));
+    out.close();
+
+    const ResourceReader::Resource book = ResourceReader::read(path, ResourceReader::Html, "D.HTM");
+    QFile::remove(path);
+    QVERIFY(!book.found);
+    QVERIFY2(book.reason.contains(reason), qPrintable(book.reason));
 }
 
 void TestResourceReader::builtBinary()

@@ -59,13 +59,20 @@ private:
 void tst_NoTrace::walkThroughTheProgramLeavesNoTrace_data()
 {
     QTest::addColumn<QString>("platform");
-    QTest::newRow("offscreen") << QStringLiteral("offscreen");
-    QTest::newRow("X11 display with GL drawing") << QStringLiteral("xcb");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("offscreen") << QStringLiteral("offscreen") << QStringList();
+    QTest::newRow("X11 display with GL drawing") << QStringLiteral("xcb") << QStringList();
+    // The program takes no arguments; Qt would end it for a platform it cannot find.
+    QTest::newRow("offscreen, with a command line")
+            << QStringLiteral("offscreen")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("--webEngineArgs"),
+                           QStringLiteral("--remote-debugging-port=0")};
 }
 
 void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
 {
     QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
     // Made in this test's own temporary folder, outside every folder the program is given.
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -110,6 +117,7 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
 
     QProcess program;
     program.setProgram(QStringLiteral(NOTRACE_DRIVER));
+    program.setArguments(arguments);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
     program.start();

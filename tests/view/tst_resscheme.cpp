@@ -70,8 +70,13 @@ private Q_SLOTS:
     void webPageCannotReachRes_data();
     void webPageCannotReachRes();
     void webLinkCannotOpenRes();
+    void filePageRunsAndLoadsNothing_data();
+    void filePageRunsAndLoadsNothing();
+    void filePageKeepsItsRenderingMode_data();
+    void filePageKeepsItsRenderingMode();
 
 private:
+    bool loadFilePage(const QByteArray &page);
     bool load(const QUrl &url);
     bool setWebPage(const QString &html);
     QVariant evaluate(const QString &script);
@@ -349,6 +354,64 @@ void TestResScheme::webLinkCannotOpenRes()
     QVERIFY(load(book));
     QVERIFY(bodyText().contains(BookTitle));
     QCOMPARE(m_scheme->requests, QList<QUrl>{ book });
+}
+
+bool TestResScheme::loadFilePage(const QByteArray &page)
+{
+    const QString path = m_dir.filePath(QStringLiteral("strange.exe"));
+    return writeFile(path, ElfFixture::elf(ElfFixture::table({ { ResourceReader::Html, 1033, "D.HTM", page + '\0' } })).bytes)
+            && load(ResScheme::toUrl(StartPage::address(path)));
+}
+
+// Whatever a file's page holds, the handler's reply lets it run no script and reach nothing,
+// not even another file's book, on any page that shows it.
+void TestResScheme::filePageRunsAndLoadsNothing_data()
+{
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("inline script") << "<script>document.title = 'ran'</script>";
+    QTest::newRow("event handler") << "<svg onload=\"document.title = 'ran'\"></svg>";
+    QTest::newRow("script in a page with no document type")
+            << "</title><script>document.title = 'ran'</script>";
+    QTest::newRow("frame of another file's book") << "<iframe src='BOOK'></iframe>";
+    QTest::newRow("picture from another file") << "<img src='BOOK'>";
+    QTest::newRow("style sheet from another file") << "<link rel=stylesheet href='BOOK'>";
+}
+
+void TestResScheme::filePageRunsAndLoadsNothing()
+{
+    QFETCH(QString, body);
+    const QUrl book = ResScheme::toUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
+    body.replace(QStringLiteral("BOOK"), book.toString(QUrl::FullyEncoded));
+    const QByteArray page = body.startsWith(QLatin1String("</title>"))
+            ? "<title>quiet" + body.toLatin1() + "<p>A strange book</p>"
+            : "<!DOCTYPE html><html><head><title>quiet</title></head><body><p>A strange book</p>" + body.toLatin1();
+
+    QVERIFY(loadFilePage(page));
+    QVERIFY(bodyText().contains(QStringLiteral("A strange book")));
+    QCOMPARE(m_view->page()->title(), QStringLiteral("quiet"));
+    QCOMPARE(m_scheme->requests.size(), 1);
+}
+
+void TestResScheme::filePageKeepsItsRenderingMode_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("standards mode") << QByteArray("<!DOCTYPE html><title>t</title><p>text") << "CSS1Compat";
+    QTest::newRow("document type in lower case") << QByteArray("<!doctype html><title>t</title><p>text") << "CSS1Compat";
+    QTest::newRow("no document type") << QByteArray("<title>t</title><p>text") << "BackCompat";
+    QTest::newRow("the book's document type")
+            << QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<title>t</title><p>text")
+            << "BackCompat";
+}
+
+void TestResScheme::filePageKeepsItsRenderingMode()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, mode);
+    QVERIFY(loadFilePage(page));
+    QCOMPARE(evaluate(QStringLiteral("document.compatMode")).toString(), mode);
+    QCOMPARE(bodyText(), QStringLiteral("text"));
 }
 
 AMBERVALE_TEST_MAIN(TestResScheme)

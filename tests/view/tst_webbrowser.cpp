@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "localwebserver.h"
+#include "resources/elffixture.h"
 #include "view/finddialog.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
@@ -21,7 +23,13 @@
 #include <QAction>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -74,11 +82,12 @@ static Book readBook()
     return book;
 }
 
-// Runs a script in the page and waits for its result; the state outlives a late answer.
+// Runs a script in the page and waits for its result; the state outlives a late answer. The
+// test's scripts run apart from the page's own, which the book does not get to run.
 static QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) { *answer = value; });
     if (!QTest::qWaitFor([&] { return answer->has_value(); }, engineTimeout))
         return QVariant(QStringLiteral("<no answer>"));
     return **answer;
@@ -158,6 +167,32 @@ static void printToFile(QPrintDialog *dialog, const QString &path, PrintChoice c
     dialog->accept();
 }
 
+// Answers every modal dialog as it shows, until `context` goes; the count of dialogs answered.
+static std::shared_ptr<int> rejectEveryDialog(QObject *context)
+{
+    auto answered = std::make_shared<int>(0);
+    auto *poll = new QTimer(context);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [answered] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++*answered;
+            dialog->reject();
+        }
+    });
+    poll->start();
+    return answered;
+}
+
+static bool waitForTitle(QWebEnginePage *page, const QString &title)
+{
+    QSignalSpy changed(page, &QWebEnginePage::titleChanged);
+    while (page->title() != title) {
+        if (!changed.wait(engineTimeout))
+            return false;
+    }
+    return true;
+}
+
 class TestWebBrowser : public QObject
 {
     Q_OBJECT
@@ -184,6 +219,23 @@ private Q_SLOTS:
     void selectAllThenCopyTakesTheBook();
     void findCommandOpensOneFindDialog();
     void endedRendererShowsOurPageThenTheBookAgain();
+
+    void strangeBookRunsNothing_data();
+    void strangeBookRunsNothing();
+    void webPageOpensNoWindowByItself();
+    void webPageDialogsCannotHoldTheReader_data();
+    void webPageDialogsCannotHoldTheReader();
+    void webPagePermissionsAreRefused_data();
+    void webPagePermissionsAreRefused();
+    void webPageCannotKeepTheProgramThere();
+    void webPageDownloadsNothing();
+    void webPageCannotShowTheProgramsPictures();
+    void navigationWaitsForPrinting_data();
+    void navigationWaitsForPrinting();
+    void endlessPrintHandlerHoldsNothing_data();
+    void endlessPrintHandlerHoldsNothing();
+    void stuckPageCanBeCancelled_data();
+    void stuckPageCanBeCancelled();
 
 private:
     bool load(QString address);
@@ -598,7 +650,6 @@ void TestWebBrowser::findCommandOpensOneFindDialog()
     QVERIFY(!m_browser->SetFocus());
 }
 
-
 void TestWebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 {
     QVERIFY(loadBook());
@@ -617,6 +668,341 @@ void TestWebBrowser::endedRendererShowsOurPageThenTheBookAgain()
     QVERIFY(loadBook());
     QVERIFY(m_browser->webPage()->renderProcessPid() != renderer);
     QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
+}
+
+// A file named as the start page names it, dropped beside a copy of the program, is read
+// in the program's place: whatever its page holds, it shows as text and reaches nothing.
+void TestWebBrowser::strangeBookRunsNothing_data()
+{
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("inline script") << "<script>document.title = 'ran'</script>";
+    QTest::newRow("script from a web server") << "<script src='SERVER/ran.js'></script>";
+    QTest::newRow("event handlers") << "<img src='data:,' onerror=\"document.title = 'ran'\">"
+                                       "<svg onload=\"document.title = 'ran'\"></svg>";
+    QTest::newRow("local file read and sent on")
+            << "<script>fetch('file:///etc/passwd').then(r => r.text()).then("
+               "t => { document.title = 'ran'; location = 'SERVER/leak?' + t.length; },"
+               "() => { location = 'SERVER/leak'; });</script>";
+    QTest::newRow("window opened by script") << "<script>window.open('SERVER/leak')</script>";
+    QTest::newRow("picture from a web server") << "<img src='SERVER/leak.png'>";
+    QTest::newRow("style sheet from a web server") << "<link rel=stylesheet href='SERVER/leak.css'>";
+    QTest::newRow("frame from a web server") << "<iframe src='SERVER/leak.html'></iframe>";
+    QTest::newRow("refresh to a web server") << "<meta http-equiv=refresh content='0; url=SERVER/leak.html'>";
+}
+
+void TestWebBrowser::strangeBookRunsNothing()
+{
+    QFETCH(QString, body);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("ran.js"), "document.title = 'ran';"));
+
+    const QString program = m_dir->filePath(QStringLiteral("ambervale"));
+    QVERIFY(QFile::copy(QStringLiteral(AMBERVALE_BINARY), program));
+    const QByteArray page = "<html><head><title>quiet</title></head><body><p>A strange book</p>"
+            + body.replace(QStringLiteral("SERVER"), server.url(QString()).toString().chopped(1)).toLatin1()
+            + "</body></html>" + '\0';
+    QFile strange(program + QStringLiteral(".exe"));
+    QVERIFY(strange.open(QIODevice::WriteOnly));
+    strange.write(ElfFixture::elf(ElfFixture::table({ { 23, 1033, "D.HTM", page } })).bytes);
+    strange.close();
+
+    QSignalSpy titles(m_browser->webPage(), &QWebEnginePage::titleChanged);
+    QVERIFY(load(StartPage::address(program)));
+    QCOMPARE(shownText(), QStringLiteral("A strange book"));
+    QVERIFY2(!server.askedWithin(1500), qPrintable(server.requests().join(u' ')));
+    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("quiet"));
+    for (const QList<QVariant> &title : std::as_const(titles))
+        QVERIFY(title.value(0).toString() != QLatin1String("ran"));
+}
+
+void TestWebBrowser::webPageOpensNoWindowByItself()
+{
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("opener.html"),
+                       "<title>opener</title><script>window.open('opened.html');"
+                       "setTimeout(() => window.open('opened.html', '_blank'), 100);</script>"));
+    QVERIFY(server.put(QStringLiteral("opened.html"), "<title>opened</title>"));
+
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("opener.html")).toString()));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("opener")));
+    QVERIFY2(!server.askedWithin(1500), qPrintable(server.requests().join(u' ')));
+    QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("opener.html")));
+    QCOMPARE(server.requests(), QStringList{ QStringLiteral("/opener.html") });
+}
+
+void TestWebBrowser::webPageDialogsCannotHoldTheReader_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("alerts") << "for (let i = 0; i < 20; ++i) alert(i);";
+    QTest::newRow("confirmations") << "for (let i = 0; i < 20; ++i) confirm(i);";
+    QTest::newRow("prompts") << "for (let i = 0; i < 20; ++i) prompt(i);";
+    QTest::newRow("alerts by timer") << "let n = 0; const t = setInterval(() => { alert(n); if (++n == 20) {"
+                                        " clearInterval(t); document.title = 'done'; } }, 10);";
+}
+
+void TestWebBrowser::webPageDialogsCannotHoldTheReader()
+{
+    QFETCH(QString, script);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    if (!script.contains(QLatin1String("'done'")))
+        script += QStringLiteral("document.title = 'done';");
+    QVERIFY(server.put(QStringLiteral("dialogs.html"), "<title>start</title><script>" + script.toLatin1() + "</script>"));
+
+    QObject context;
+    const std::shared_ptr<int> answered = rejectEveryDialog(&context);
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("dialogs.html")).toString()));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("done")));
+    QCOMPARE(*answered, 3);
+}
+
+void TestWebBrowser::webPagePermissionsAreRefused_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("location") << "navigator.geolocation.getCurrentPosition(() => answer('granted'), () => answer('refused'));";
+    QTest::newRow("notifications") << "Notification.requestPermission().then(p => answer(p == 'granted' ? p : 'refused'));";
+    QTest::newRow("camera and microphone")
+            << "navigator.mediaDevices.getUserMedia({ audio: true, video: true })"
+               ".then(() => answer('granted'), () => answer('refused'));";
+}
+
+void TestWebBrowser::webPagePermissionsAreRefused()
+{
+    QFETCH(QString, script);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("ask.html"), "<title>asking</title><script>"
+                                                   "function answer(a) { document.title = a; }"
+                       + script.toLatin1() + "</script>"));
+    QObject context;
+    const std::shared_ptr<int> answered = rejectEveryDialog(&context);
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("ask.html")).toString()));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("refused")));
+    QCOMPARE(*answered, 0);
+}
+
+// A page that objects to being left is left all the same, and without a question.
+void TestWebBrowser::webPageCannotKeepTheProgramThere()
+{
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("stay.html"),
+                       "<title>stay</title><body style='margin:0'><div style='height:400px'>Stay here</div><script>"
+                       "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = 'stay'; });"
+                       "addEventListener('click', () => { document.title = 'clicked'; });</script>"));
+    QVERIFY(load(server.url(QStringLiteral("stay.html")).toString()));
+    // The engine asks only once the reader has done something on the page.
+    QWidget *input = m_browser->webView()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("clicked")));
+
+    QObject context;
+    const std::shared_ptr<int> answered = rejectEveryDialog(&context);
+    QVERIFY(loadBook());
+    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("untitled"));
+    QVERIFY(m_browser->GoBack());
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("stay")));
+    QCOMPARE(*answered, 0);
+}
+
+void TestWebBrowser::webPageDownloadsNothing()
+{
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("file.bin"), QByteArray(4096, 'x')));
+    QVERIFY(load(dataAddress(QStringLiteral("<title>here</title>"))));
+
+    QWebEngineProfile *profile = m_browser->webPage()->profile();
+    profile->setDownloadPath(m_dir->path());
+    QList<QWebEngineDownloadRequest::DownloadState> states;
+    QSignalSpy asked(profile, &QWebEngineProfile::downloadRequested);
+    connect(profile, &QWebEngineProfile::downloadRequested, &asked,
+            [&states](QWebEngineDownloadRequest *download) { states << download->state(); });
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("file.bin")).toString()));
+    QVERIFY(asked.wait(engineTimeout));
+    QCOMPARE(states, QList{ QWebEngineDownloadRequest::DownloadCancelled });
+    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("here"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestWebBrowser::webPageCannotShowTheProgramsPictures()
+{
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(QFile::exists(QStringLiteral(":/banner.gif")));
+    QVERIFY(server.put(QStringLiteral("pictures.html"),
+                       "<title>start</title><img src='qrc:/banner.gif' onload=\"document.title = 'shown'\""
+                       " onerror=\"document.title = 'refused'\">"));
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("pictures.html")).toString()));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("refused")));
+}
+
+static QProgressDialog *printWaiting()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *waiting = qobject_cast<QProgressDialog *>(widget);
+        if (waiting && waiting->isVisible())
+            return waiting;
+    }
+    return nullptr;
+}
+
+// While the engine prepares pages, the reader's Start Page must neither go through nor take
+// the engine down, and a modal dialog is up all along.
+void TestWebBrowser::navigationWaitsForPrinting_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print to a PDF file") << false;
+    QTest::newRow("print preview") << true;
+}
+
+void TestWebBrowser::navigationWaitsForPrinting()
+{
+    QFETCH(bool, preview);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QByteArray page = "<title>long</title><p>Long to print</p>";
+    for (int i = 0; i < 600; ++i)
+        page += "<p>Paragraph " + QByteArray::number(i) + " of a document that takes the engine a while to lay out.</p>";
+    QVERIFY(server.put(QStringLiteral("long.html"), page));
+    QVERIFY(loadBook());
+    QVERIFY(load(server.url(QStringLiteral("long.html")).toString()));
+
+    int asked = 0;
+    int askedWhileEngineWorks = 0;
+    int modal = 0;
+    int navigated = 0;
+    QTimer reader;
+    reader.setInterval(20);
+    connect(&reader, &QTimer::timeout, m_browser.get(), [&] {
+        QProgressDialog *waiting = printWaiting();
+        if (!waiting)
+            return;
+        ++asked;
+        // The reader may cancel only until the engine has the job.
+        const auto *cancel = waiting->findChild<QPushButton *>();
+        askedWhileEngineWorks += cancel && !cancel->isEnabled();
+        modal += QApplication::activeModalWidget() == waiting;
+        QString start = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+        navigated += m_browser->Navigate(start);
+        navigated += m_browser->GoBack();
+    });
+    reader.start();
+    if (preview) {
+        int pages = 0;
+        whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
+            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
+            if (QTest::qWaitFor([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
+                pages = widget->pageCount();
+            dialog->reject();
+        });
+        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
+        QVERIFY(pages > 5);
+    } else {
+        const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
+        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
+        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
+        QVERIFY(printed.wait(engineTimeout));
+        QVERIFY(printed.last().value(0).toBool());
+        QVERIFY(pdfPageCount(path) > 5);
+    }
+    reader.stop();
+    QVERIFY(!printWaiting());
+    QVERIFY2(askedWhileEngineWorks > 0, qPrintable(QString::number(asked)));
+    QCOMPARE(modal, asked);
+    QCOMPARE(navigated, 0);
+    QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("long.html")));
+    QVERIFY(loadBook());
+}
+
+// A page's own print handler runs inside the job; one that never returns must not hold it.
+void TestWebBrowser::endlessPrintHandlerHoldsNothing_data()
+{
+    navigationWaitsForPrinting_data();
+}
+
+void TestWebBrowser::endlessPrintHandlerHoldsNothing()
+{
+    QFETCH(bool, preview);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("endless.html"),
+                       "<title>endless</title><p>Never ready</p><script>"
+                       "addEventListener('beforeprint', () => { for (;;); }, true);"
+                       "window.onafterprint = () => { for (;;); };</script>"));
+    QVERIFY(load(server.url(QStringLiteral("endless.html")).toString()));
+
+    if (preview) {
+        int pages = 0;
+        whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
+            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
+            if (QTest::qWaitFor([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
+                pages = widget->pageCount();
+            dialog->reject();
+        });
+        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
+        QCOMPARE(pages, 1);
+    } else {
+        const QString path = m_dir->filePath(QStringLiteral("endless.pdf"));
+        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
+        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
+        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
+        QVERIFY(printed.wait(engineTimeout));
+        QVERIFY(printed.last().value(0).toBool());
+        QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(QLatin1String("Never ready")));
+    }
+    QVERIFY(loadBook());
+}
+
+// A page stuck in a loop of its own cannot answer a job: the reader cancels the wait.
+void TestWebBrowser::stuckPageCanBeCancelled_data()
+{
+    navigationWaitsForPrinting_data();
+}
+
+void TestWebBrowser::stuckPageCanBeCancelled()
+{
+    QFETCH(bool, preview);
+    LocalWebServer server;
+    QVERIFY(server.start());
+    QVERIFY(server.put(QStringLiteral("stuck.html"),
+                       "<title>stuck</title><p>Stuck</p><script>"
+                       "addEventListener('load', () => setTimeout(() => { document.title = 'looping'; for (;;); }, 0));"
+                       "</script>"));
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("stuck.html")).toString()));
+    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("looping")));
+
+    bool cancelled = false;
+    QTimer::singleShot(2000, m_browser.get(), [&cancelled] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *waiting = qobject_cast<QProgressDialog *>(widget);
+            auto *cancel = waiting ? waiting->findChild<QPushButton *>() : nullptr;
+            if (cancel && cancel->isEnabled() && waiting->isVisible() && waiting->isModal()) {
+                cancelled = true;
+                cancel->click();
+            }
+        }
+    });
+    if (preview) {
+        whenShown<QPrintPreviewDialog>(m_browser.get(), [](QPrintPreviewDialog *dialog) { dialog->reject(); });
+        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
+    } else {
+        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
+        const QString path = m_dir->filePath(QStringLiteral("stuck.pdf"));
+        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
+        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
+        QVERIFY(printed.wait(engineTimeout));
+        QCOMPARE(printed.last().value(0).toBool(), false);
+        QVERIFY(!QFile::exists(path));
+    }
+    QVERIFY(cancelled);
+    QVERIFY(loadBook());
+    QVERIFY(shownText().startsWith(readBook().title));
 }
 
 AMBERVALE_TEST_MAIN(TestWebBrowser)

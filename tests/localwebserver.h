@@ -1,0 +1,90 @@
+#ifndef LOCALWEBSERVER_H
+#define LOCALWEBSERVER_H
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// Python's own web server on 127.0.0.1, at a port of its choosing, serving the files of a
+// fresh folder; the requests it has answered are read from its log.
+class LocalWebServer
+{
+public:
+    ~LocalWebServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    bool start()
+    {
+        if (!m_dir.isValid())
+            return false;
+        m_server.setWorkingDirectory(m_dir.path());
+        m_server.start(QStringLiteral("/usr/bin/python3"),
+                       { QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("0") });
+        if (!m_server.waitForStarted())
+            return false;
+        const QRegularExpression serving(QStringLiteral("port (\\d+)"));
+        QByteArray said;
+        while (m_port == 0 && m_server.waitForReadyRead(30000)) {
+            said += m_server.readAllStandardOutput();
+            m_port = serving.match(QString::fromLatin1(said)).captured(1).toInt();
+        }
+        return m_port != 0;
+    }
+
+    bool put(const QString &name, const QByteArray &content)
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
+    }
+
+    // The paths asked for so far, in order; the engine's own asking for a site's icon aside.
+    QStringList requests()
+    {
+        m_log += QString::fromLocal8Bit(m_server.readAllStandardError());
+        QStringList paths;
+        const QRegularExpression request(QStringLiteral("\"[A-Z]+ (\\S+) HTTP/"));
+        for (auto it = request.globalMatch(m_log); it.hasNext();) {
+            const QString path = it.next().captured(1);
+            if (path != QLatin1String("/favicon.ico"))
+                paths << path;
+        }
+        return paths;
+    }
+
+    // Whether anything more is asked for within the given time; ends as soon as it is.
+    bool askedWithin(int milliseconds)
+    {
+        const qsizetype before = requests().size();
+        const QDeadlineTimer deadline(milliseconds);
+        QSignalSpy logged(&m_server, &QProcess::readyReadStandardError);
+        while (requests().size() == before) {
+            if (deadline.hasExpired() || !logged.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return requests().size() > before;
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_log;
+    int m_port = 0;
+};
+
+#endif // LOCALWEBSERVER_H

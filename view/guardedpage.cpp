@@ -1,0 +1,112 @@
+#include "guardedpage.h"
+
+#include "requestguard.h"
+
+#include <QCoreApplication>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+
+namespace {
+
+// The engine asks whether to leave a page whose beforeunload handler objects through a
+// confirmation with this text.
+QString leavePageQuestion()
+{
+    return QCoreApplication::translate(
+            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+} // namespace
+
+GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_guard(new RequestGuard(this))
+{
+    setUrlRequestInterceptor(m_guard);
+
+    QWebEngineSettings *s = settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // A link to mailto: or another program's scheme would start that program.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
+    // The program has one view: a window asked for by a click opens there, any other is dropped.
+    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        if (request.isUserInitiated())
+            load(request.requestedUrl());
+    });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // The program writes no files.
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+}
+
+bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (url.scheme() == u"file" || url.scheme() == u"qrc")
+        return false;
+    // The book leaves only when the reader follows its link or the program goes elsewhere;
+    // a page from a file that sends itself on (a refresh, a form) goes nowhere.
+    if (isMainFrame && this->url().scheme() == u"res" && type != NavigationTypeLinkClicked
+        && type != NavigationTypeTyped && type != NavigationTypeBackForward && type != NavigationTypeReload) {
+        return false;
+    }
+    // Scripts belong to web sites; the book and whatever else comes from a file runs none.
+    if (isMainFrame)
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, isWebAddress(url));
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+bool GuardedPage::mayShowDialog(const QUrl &securityOrigin)
+{
+    return ++m_dialogsShown[securityOrigin.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)]
+            <= dialogsPerSite;
+}
+
+void GuardedPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    if (mayShowDialog(securityOrigin))
+        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+}
+
+bool GuardedPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // Leaving is the reader's or the program's decision, never the page's.
+    if (msg == leavePageQuestion())
+        return true;
+    return mayShowDialog(securityOrigin) && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool GuardedPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                                   QString *result)
+{
+    return mayShowDialog(securityOrigin) && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
