@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "enginewait.h"
 
 #include "shell/desktopplatform.h"
 #include "view/startpage.h"
@@ -27,19 +28,20 @@ void tst_DesktopPlatform::warmViewIsHandedOverWithItsPage()
     QVERIFY(!view->testAttribute(Qt::WA_DontShowOnScreen));
     QSignalSpy started(view->webPage(), &QWebEnginePage::loadStarted);
     QSignalSpy finished(view, &WebBrowser::loadFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(view->webPage()->url().scheme() == QLatin1String("res"), 30000);
+    ENGINE_TRY_VERIFY(view->webPage()->url().scheme() == QLatin1String("res"));
 
     // The main window's first navigation to the same address keeps the page it already has...
     QString address = StartPage::address(platform.executablePath());
     started.clear();
     QVERIFY(view->Navigate(address));
-    QTest::qWait(300);
+    EngineWait::idle(300);
     QCOMPARE(started.size(), 0);
     // ...so the history holds one page, and Back has nowhere to go.
     QVERIFY(!view->GoBack());
     // Only that first one: Start Page later loads the book afresh.
     QVERIFY(view->Navigate(address));
-    QTRY_VERIFY_WITH_TIMEOUT(started.size() == 1, 30000);
+    QVERIFY(EngineWait::forSignals(started));
+    QCOMPARE(started.size(), 1);
     // A second view is a new one, not the handed-over one again.
     DocumentView *second = platform.createDocumentView(&window);
     QVERIFY(second != view);
@@ -54,7 +56,8 @@ void tst_DesktopPlatform::coldViewWithoutWarmUp()
     QSignalSpy started(view->webPage(), &QWebEnginePage::loadStarted);
     QString address = StartPage::address(platform.executablePath());
     QVERIFY(view->Navigate(address));
-    QTRY_VERIFY_WITH_TIMEOUT(started.size() == 1, 30000);
+    QVERIFY(EngineWait::forSignals(started));
+    QCOMPARE(started.size(), 1);
 }
 
 AMBERVALE_TEST_MAIN(tst_DesktopPlatform)

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "enginewait.h"
 
 #include "view/finddialog.h"
 #include "view/startpage.h"
@@ -71,16 +72,6 @@ static Book readBook()
     if (plain.size() >= 3)
         book.lines = { plain.first(), plain.at(plain.size() / 2), plain.last() };
     return book;
-}
-
-// Runs a script in the page and waits for its result; the state outlives a late answer.
-static QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, engineTimeout))
-        return QVariant(QStringLiteral("<no answer>"));
-    return **answer;
 }
 
 static QString runTool(const QString &program, const QStringList &arguments)
@@ -157,7 +148,7 @@ static void printToFile(QPrintDialog *dialog, const QString &path, PrintChoice c
     dialog->accept();
 }
 
-class TestWebBrowser : public QObject
+class tst_WebBrowser : public QObject
 {
     Q_OBJECT
 
@@ -193,13 +184,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestWebBrowser::initTestCase()
+void tst_WebBrowser::initTestCase()
 {
     // The file dialog keeps its history in the user's settings: not from a test.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
-void TestWebBrowser::init()
+void tst_WebBrowser::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_browser = std::make_unique<WebBrowser>();
@@ -208,13 +199,13 @@ void TestWebBrowser::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_browser.get()));
 }
 
-void TestWebBrowser::cleanup()
+void tst_WebBrowser::cleanup()
 {
     m_browser.reset();
     m_dir.reset();
 }
 
-bool TestWebBrowser::load(QString address)
+bool tst_WebBrowser::load(QString address)
 {
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     if (!m_browser->Navigate(address))
@@ -222,17 +213,17 @@ bool TestWebBrowser::load(QString address)
     return loaded.wait(engineTimeout) && loaded.last().value(0).toBool();
 }
 
-bool TestWebBrowser::loadBook()
+bool tst_WebBrowser::loadBook()
 {
     return load(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
 }
 
-QString TestWebBrowser::shownText()
+QString tst_WebBrowser::shownText()
 {
-    return normalized(evaluate(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
+    return normalized(EngineWait::evaluate(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
 }
 
-QString TestWebBrowser::printToPdf(PrintChoice choice)
+QString tst_WebBrowser::printToPdf(PrintChoice choice)
 {
     const QString path = m_dir->filePath(QStringLiteral("printed.pdf"));
     QFile::remove(path);
@@ -245,7 +236,7 @@ QString TestWebBrowser::printToPdf(PrintChoice choice)
     return path;
 }
 
-void TestWebBrowser::failureChangesNothing_data()
+void tst_WebBrowser::failureChangesNothing_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<bool>("succeeds");
@@ -274,7 +265,7 @@ void TestWebBrowser::failureChangesNothing_data()
     QTest::newRow("empty web address") << Operation([](V &v) { return v.Navigate2(QString()); }) << false << 9000.f << 6000.f;
 }
 
-void TestWebBrowser::failureChangesNothing()
+void tst_WebBrowser::failureChangesNothing()
 {
     QFETCH(Operation, operation);
     QFETCH(bool, succeeds);
@@ -303,7 +294,7 @@ void TestWebBrowser::failureChangesNothing()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
 }
 
-void TestWebBrowser::backAndForwardStepThroughHistory()
+void tst_WebBrowser::backAndForwardStepThroughHistory()
 {
     const QString first = dataAddress(QStringLiteral("<title>first</title><p>First page</p>"));
     const QString second = dataAddress(QStringLiteral("<title>second</title><p>Second page</p>"));
@@ -311,21 +302,21 @@ void TestWebBrowser::backAndForwardStepThroughHistory()
     QVERIFY(load(second));
 
     QVERIFY(m_browser->GoBack());
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("first"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("first"));
     QVERIFY(!m_browser->GoBack());
 
     QVERIFY(m_browser->GoForward());
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("second"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("second"));
     QVERIFY(!m_browser->GoForward());
     QCOMPARE(m_browser->webPage()->history()->count(), 2);
 }
 
-void TestWebBrowser::newWindowLinkOpensInTheSameView()
+void tst_WebBrowser::newWindowLinkOpensInTheSameView()
 {
     const QString target = dataAddress(QStringLiteral("<title>target</title><p>Opened here</p>"));
     QVERIFY(load(dataAddress(QStringLiteral("<a id=link target=_blank href='%1' style='font-size:40px'>open</a>")
                                      .arg(target))));
-    const QVariantList box = evaluate(m_browser->webPage(), QStringLiteral(
+    const QVariantList box = EngineWait::evaluate(m_browser->webPage(), QStringLiteral(
             "(() => { const r = document.getElementById('link').getBoundingClientRect();"
             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")).toList();
     QCOMPARE(box.size(), 2);
@@ -333,12 +324,12 @@ void TestWebBrowser::newWindowLinkOpensInTheSameView()
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("target"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("target"));
     QCOMPARE(m_browser->webPage()->history()->count(), 2);
     QVERIFY(m_browser->GoBack());
 }
 
-void TestWebBrowser::startPageShowsTheBook_data()
+void tst_WebBrowser::startPageShowsTheBook_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::newRow("as built") << "res:";
@@ -346,7 +337,7 @@ void TestWebBrowser::startPageShowsTheBook_data()
     QTest::newRow("scheme in mixed case") << "Res:";
 }
 
-void TestWebBrowser::startPageShowsTheBook()
+void tst_WebBrowser::startPageShowsTheBook()
 {
     QFETCH(QString, scheme);
     const Book book = readBook();
@@ -362,7 +353,7 @@ void TestWebBrowser::startPageShowsTheBook()
     QVERIFY(!text.contains(u'\0'));
 }
 
-void TestWebBrowser::titleShowsInTheDocumentsColour()
+void tst_WebBrowser::titleShowsInTheDocumentsColour()
 {
     QVERIFY(loadBook());
     // Antialiased glyphs still have solid cores in the exact colour.
@@ -376,10 +367,10 @@ void TestWebBrowser::titleShowsInTheDocumentsColour()
         }
         return count;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(titlePixels() > 50, engineTimeout);
+    ENGINE_TRY_VERIFY(titlePixels() > 50);
 }
 
-void TestWebBrowser::zoomScalesTextButNotPictures()
+void tst_WebBrowser::zoomScalesTextButNotPictures()
 {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -392,7 +383,7 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
                                      .arg(QString::fromLatin1(png.toBase64())))));
 
     const auto measure = [this] {
-        return evaluate(m_browser->webPage(), QStringLiteral(
+        return EngineWait::evaluate(m_browser->webPage(), QStringLiteral(
                 "(() => { const t = document.getElementById('text').getBoundingClientRect();"
                 " const p = document.getElementById('picture').getBoundingClientRect();"
                 " return [t.height, p.width, p.height]; })()")).toList();
@@ -405,9 +396,9 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
     for (int level = 0; level <= 4; ++level) {
         QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, level));
         if (level == 0)
-            QTRY_VERIFY_WITH_TIMEOUT(textHeight() < normal, engineTimeout);
+            ENGINE_TRY_VERIFY(textHeight() < normal);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(textHeight() > previous, engineTimeout);
+            ENGINE_TRY_VERIFY(textHeight() > previous);
         const QVariantList sizes = measure();
         previous = sizes.value(0).toDouble();
         if (level == 2)
@@ -418,7 +409,7 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
     QCOMPARE(m_browser->textSize(), 4);
 }
 
-void TestWebBrowser::printToPdfFileKeepsTheText()
+void tst_WebBrowser::printToPdfFileKeepsTheText()
 {
     const Book book = readBook();
     QVERIFY(!book.lines.isEmpty());
@@ -442,7 +433,7 @@ void TestWebBrowser::printToPdfFileKeepsTheText()
         QVERIFY2(text.contains(line), qPrintable(line));
 }
 
-void TestWebBrowser::cancelledPrintPrintsNothing()
+void tst_WebBrowser::cancelledPrintPrintsNothing()
 {
     QVERIFY(loadBook());
     QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
@@ -461,15 +452,15 @@ void TestWebBrowser::cancelledPrintPrintsNothing()
     QVERIFY(!QFile::exists(cancelled));
 }
 
-void TestWebBrowser::printSelectionPrintsOnlyTheSelection()
+void tst_WebBrowser::printSelectionPrintsOnlyTheSelection()
 {
     QVERIFY(load(dataAddress(QStringLiteral("<p id=chosen>Printed paragraph alpha</p>"
                                             "<p>Unprinted paragraph beta</p>"))));
-    evaluate(m_browser->webPage(), QStringLiteral(
+    EngineWait::evaluate(m_browser->webPage(), QStringLiteral(
             "const range = document.createRange();"
             "range.selectNodeContents(document.getElementById('chosen'));"
             "getSelection().removeAllRanges(); getSelection().addRange(range);"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->webPage()->hasSelection(), engineTimeout);
+    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
 
     const QString pdf = printToPdf({ .selectionOnly = true });
     QVERIFY(!pdf.isEmpty());
@@ -477,7 +468,7 @@ void TestWebBrowser::printSelectionPrintsOnlyTheSelection()
     QCOMPARE(text, QStringLiteral("Printed paragraph alpha"));
 }
 
-void TestWebBrowser::printPageRangePrintsThosePages()
+void tst_WebBrowser::printPageRangePrintsThosePages()
 {
     QVERIFY(loadBook());
     const QString all = printToPdf();
@@ -494,13 +485,13 @@ void TestWebBrowser::printPageRangePrintsThosePages()
     QCOMPARE(normalized(somePages.value(1)), normalized(allPages.value(2)));
 }
 
-void TestWebBrowser::previewShowsThePagesThatPrint()
+void tst_WebBrowser::previewShowsThePagesThatPrint()
 {
     QVERIFY(loadBook());
     int previewPages = 0;
     whenShown<QPrintPreviewDialog>(m_browser.get(), [&previewPages](QPrintPreviewDialog *dialog) {
         auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        if (QTest::qWaitFor([pages] { return pages->pageCount() > 0; }, engineTimeout))
+        if (EngineWait::until([pages] { return pages->pageCount() > 0; }, engineTimeout))
             previewPages = pages->pageCount();
         dialog->reject();
     });
@@ -512,7 +503,7 @@ void TestWebBrowser::previewShowsThePagesThatPrint()
     QCOMPARE(pdfPageCount(pdf), previewPages);
 }
 
-void TestWebBrowser::previewPrintsToPdfFile()
+void tst_WebBrowser::previewPrintsToPdfFile()
 {
     QVERIFY(loadBook());
     const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
@@ -522,7 +513,7 @@ void TestWebBrowser::previewPrintsToPdfFile()
         for (QAction *action : dialog->findChildren<QAction *>())
             if (action->text().remove(u'&') == QLatin1String("Print"))
                 print = action;
-        if (!print || !QTest::qWaitFor([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
+        if (!print || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
             dialog->reject();
             return;
         }
@@ -542,7 +533,7 @@ void TestWebBrowser::previewPrintsToPdfFile()
     QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(book.title));
 }
 
-void TestWebBrowser::selectAllThenCopyTakesTheBook()
+void tst_WebBrowser::selectAllThenCopyTakesTheBook()
 {
     const Book book = readBook();
     QVERIFY(!book.lines.isEmpty());
@@ -550,17 +541,17 @@ void TestWebBrowser::selectAllThenCopyTakesTheBook()
     QGuiApplication::clipboard()->clear();
 
     QVERIFY(m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->webPage()->hasSelection(), engineTimeout);
+    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
     QVERIFY(m_browser->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), engineTimeout);
+    ENGINE_TRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
     const QString copied = normalized(QGuiApplication::clipboard()->text());
     QVERIFY(copied.startsWith(book.title));
     for (const QString &line : book.lines)
         QVERIFY2(copied.contains(line), qPrintable(line));
 }
 
-void TestWebBrowser::findCommandOpensOneFindDialog()
+void tst_WebBrowser::findCommandOpensOneFindDialog()
 {
     QVERIFY(load(dataAddress(QStringLiteral("<p>Something to look for.</p>"))));
     // As the program's Find command does it: focus, then Ctrl+F to whichever widget has it.
@@ -596,5 +587,5 @@ void TestWebBrowser::findCommandOpensOneFindDialog()
     QVERIFY(!m_browser->SetFocus());
 }
 
-AMBERVALE_TEST_MAIN(TestWebBrowser)
+AMBERVALE_TEST_MAIN(tst_WebBrowser)
 #include "tst_webbrowser.moc"
