@@ -1,6 +1,7 @@
 #ifndef ENGINEWAIT_H
 #define ENGINEWAIT_H
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
@@ -35,6 +36,8 @@ inline bool until(const std::function<bool()> &done, int timeout = Timeout)
 {
     if (done())
         return true;
+    QElapsedTimer waited;
+    waited.start();
     QEventLoop loop;
     QTimer recheck;
     recheck.setSingleShot(true);
@@ -51,7 +54,10 @@ inline bool until(const std::function<bool()> &done, int timeout = Timeout)
     deadline.start(timeout);
     loop.exec();
     recheck.stop();
-    return done();
+    if (done())
+        return true;
+    qWarning("EngineWait: gave up after %lld ms", waited.elapsed());
+    return false;
 }
 
 // Until `spy` has recorded `count` signals in all, those before the call included.
@@ -76,6 +82,8 @@ template<typename Value, typename Ask>
 std::optional<Value> answer(Ask ask, int timeout)
 {
     auto answer = std::make_shared<std::optional<Value>>();
+    QElapsedTimer waited;
+    waited.start();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
     ask([answer, waiting](const Value &value) {
@@ -90,6 +98,8 @@ std::optional<Value> answer(Ask ask, int timeout)
         deadline.start(timeout);
         loop.exec();
     }
+    if (!answer->has_value())
+        qWarning("EngineWait: no answer from the page after %lld ms", waited.elapsed());
     return *answer;
 }
 
@@ -123,17 +133,19 @@ inline bool load(QWebEnginePage *page, const QUrl &url, int timeout = Timeout)
 } // namespace EngineWait
 
 // QTRY_VERIFY and QTRY_COMPARE for what the engine does: the same checks, after a wait that
-// runs the event loop. The expressions are evaluated once more for the check itself.
+// runs the event loop. A condition seen to hold passes as it was seen; the engine may have
+// moved on since (a page that was shown may be loading again). Only a condition that never
+// held is evaluated once more, for the failure's message.
 #define ENGINE_TRY_VERIFY(expr)                                                                \
     do {                                                                                       \
-        EngineWait::until([&] { return bool(expr); });                                         \
-        QVERIFY(expr);                                                                         \
+        if (!EngineWait::until([&] { return bool(expr); }))                                    \
+            QVERIFY(expr);                                                                     \
     } while (false)
 
 #define ENGINE_TRY_COMPARE(actual, expected)                                                   \
     do {                                                                                       \
-        EngineWait::until([&] { return (actual) == (expected); });                             \
-        QCOMPARE(actual, expected);                                                            \
+        if (!EngineWait::until([&] { return (actual) == (expected); }))                        \
+            QCOMPARE(actual, expected);                                                        \
     } while (false)
 
 #endif // ENGINEWAIT_H
