@@ -70,11 +70,11 @@ constexpr QLatin1StringView makerLine("Start.exe http://www.palendor.example/");
 
 } // namespace
 
-class TestDialog : public QObject
+class tst_Dialog : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -110,7 +110,7 @@ private:
     std::unique_ptr<AboutBox> m_box;
 };
 
-void TestDialog::init()
+void tst_Dialog::init()
 {
     m_launcher = RecordingLauncher();
     m_runtimeErrors.clear();
@@ -118,13 +118,13 @@ void TestDialog::init()
                                        [this](const QString &message) { m_runtimeErrors.append(message); });
 }
 
-void TestDialog::cleanup()
+void tst_Dialog::cleanup()
 {
     m_box.reset();
     QCOMPARE(openDialogs(), 0);
 }
 
-Dialog *TestDialog::openBox()
+Dialog *tst_Dialog::openBox()
 {
     m_box->show();
     Dialog *dialog = m_box->dialog();
@@ -133,7 +133,7 @@ Dialog *TestDialog::openBox()
     return dialog;
 }
 
-void TestDialog::layout_data()
+void tst_Dialog::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
@@ -151,7 +151,7 @@ void TestDialog::layout_data()
     QTest::newRow("Image1") << "Image1" << "QLabel" << "" << QRect(120, 3960, 4500, 465) << "";
 }
 
-void TestDialog::layout()
+void tst_Dialog::layout()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -183,7 +183,7 @@ void TestDialog::layout()
     }
 }
 
-void TestDialog::controlsAreCreatedInOrderWithTheirParents()
+void tst_Dialog::controlsAreCreatedInOrderWithTheirParents()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -195,7 +195,7 @@ void TestDialog::controlsAreCreatedInOrderWithTheirParents()
                                  "Label1", "Image1"}));
 }
 
-void TestDialog::windowIsAFixedToolWindowAtItsStoredPlace()
+void tst_Dialog::windowIsAFixedToolWindowAtItsStoredPlace()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -233,7 +233,7 @@ void TestDialog::windowIsAFixedToolWindowAtItsStoredPlace()
         QVERIFY2(iconSizes.contains(size), qPrintable(QString::number(size.width())));
 }
 
-void TestDialog::colours_data()
+void tst_Dialog::colours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPalette::ColorRole>("role");
@@ -255,7 +255,7 @@ void TestDialog::colours_data()
     QTest::newRow("OKButton face") << "OKButton" << QPalette::Button << grey << false;
 }
 
-void TestDialog::colours()
+void tst_Dialog::colours()
 {
     QFETCH(QString, name);
     QFETCH(QPalette::ColorRole, role);
@@ -271,7 +271,7 @@ void TestDialog::colours()
         QCOMPARE(control->autoFillBackground(), opaque);
 }
 
-void TestDialog::fonts()
+void tst_Dialog::fonts()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -296,7 +296,7 @@ void TestDialog::fonts()
         QCOMPARE(dialog->findChild<QWidget *>(name)->font(), font);
 }
 
-void TestDialog::labelTextsFitTheirLabels_data()
+void tst_Dialog::labelTextsFitTheirLabels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("Label2 introduction") << "Label2";
@@ -305,7 +305,7 @@ void TestDialog::labelTextsFitTheirLabels_data()
     QTest::newRow("Label4 version") << "Label4";
 }
 
-void TestDialog::labelTextsFitTheirLabels()
+void tst_Dialog::labelTextsFitTheirLabels()
 {
     QFETCH(QString, name);
 
@@ -327,7 +327,7 @@ void TestDialog::labelTextsFitTheirLabels()
                             .arg(room.height())));
 }
 
-void TestDialog::labelTextsSayWhatTheyMust()
+void tst_Dialog::labelTextsSayWhatTheyMust()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -346,7 +346,7 @@ void TestDialog::labelTextsSayWhatTheyMust()
     QVERIFY(notice.indexOf(u"freeware") < notice.indexOf(u"Copyright"));
 }
 
-void TestDialog::bannerAtNaturalSizeWithPointingHand()
+void tst_Dialog::bannerAtNaturalSizeWithPointingHand()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -378,7 +378,7 @@ void TestDialog::bannerAtNaturalSizeWithPointingHand()
     QVERIFY(!dialog->testAttribute(Qt::WA_SetCursor));
 }
 
-void TestDialog::okButtonIsTheOnlyFocusStop()
+void tst_Dialog::okButtonIsTheOnlyFocusStop()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -398,7 +398,7 @@ void TestDialog::okButtonIsTheOnlyFocusStop()
     QCOMPARE(QApplication::focusWidget(), okButton);
 }
 
-void TestDialog::keysLeaveTheBoxOpen_data()
+void tst_Dialog::keysLeaveTheBoxOpen_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Escape") << int(Qt::Key_Escape);
@@ -406,7 +406,7 @@ void TestDialog::keysLeaveTheBoxOpen_data()
     QTest::newRow("Enter") << int(Qt::Key_Enter);
 }
 
-void TestDialog::keysLeaveTheBoxOpen()
+void tst_Dialog::keysLeaveTheBoxOpen()
 {
     QFETCH(int, key);
 
@@ -422,7 +422,7 @@ void TestDialog::keysLeaveTheBoxOpen()
     QVERIFY(m_launcher.lines.isEmpty());
 }
 
-void TestDialog::showWhileOpenBringsTheSameBoxToTheFront()
+void tst_Dialog::showWhileOpenBringsTheSameBoxToTheFront()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -441,14 +441,14 @@ void TestDialog::showWhileOpenBringsTheSameBoxToTheFront()
     QCOMPARE(dialog->geometry(), QRect(326, 93, 448, 304));
 }
 
-void TestDialog::closingDestroysAndShowOpensAFreshBox_data()
+void tst_Dialog::closingDestroysAndShowOpensAFreshBox_data()
 {
     QTest::addColumn<bool>("byOkButton");
     QTest::newRow("OK button") << true;
     QTest::newRow("title bar close") << false;
 }
 
-void TestDialog::closingDestroysAndShowOpensAFreshBox()
+void tst_Dialog::closingDestroysAndShowOpensAFreshBox()
 {
     QFETCH(bool, byOkButton);
 
@@ -473,7 +473,7 @@ void TestDialog::closingDestroysAndShowOpensAFreshBox()
     QVERIFY(second->findChild<QLabel *>("Label2")->text().contains(u"Palendor"));
 }
 
-void TestDialog::bannerClickLaunchesTheMakersSite_data()
+void tst_Dialog::bannerClickLaunchesTheMakersSite_data()
 {
     QTest::addColumn<int>("presses");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -486,7 +486,7 @@ void TestDialog::bannerClickLaunchesTheMakersSite_data()
     QTest::newRow("released off the banner") << 1 << Qt::LeftButton << QPoint(150, 60) << 0;
 }
 
-void TestDialog::bannerClickLaunchesTheMakersSite()
+void tst_Dialog::bannerClickLaunchesTheMakersSite()
 {
     QFETCH(int, presses);
     QFETCH(Qt::MouseButton, button);
@@ -506,14 +506,14 @@ void TestDialog::bannerClickLaunchesTheMakersSite()
     QVERIFY(m_runtimeErrors.isEmpty());
 }
 
-void TestDialog::failedLaunchIsSilent_data()
+void tst_Dialog::failedLaunchIsSilent_data()
 {
     QTest::addColumn<RecordingLauncher::Outcome>("outcome");
     QTest::newRow("launcher refuses") << RecordingLauncher::Outcome::Refused;
     QTest::newRow("launcher throws") << RecordingLauncher::Outcome::Throws;
 }
 
-void TestDialog::failedLaunchIsSilent()
+void tst_Dialog::failedLaunchIsSilent()
 {
     QFETCH(RecordingLauncher::Outcome, outcome);
 
@@ -534,7 +534,7 @@ void TestDialog::failedLaunchIsSilent()
 }
 
 // Closing the main window leaves the program running while the box is open.
-void TestDialog::openBoxKeepsTheProgramRunning()
+void tst_Dialog::openBoxKeepsTheProgramRunning()
 {
     auto *mainWindow = new QWidget;
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
@@ -561,7 +561,7 @@ void TestDialog::openBoxKeepsTheProgramRunning()
 }
 
 // The box uses the launcher it was handed: it does not stay behind when its owner goes.
-void TestDialog::boxGoesWithItsOwner()
+void tst_Dialog::boxGoesWithItsOwner()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -569,5 +569,5 @@ void TestDialog::boxGoesWithItsOwner()
     QVERIFY(!dialog);
 }
 
-QTEST_MAIN(TestDialog)
+QTEST_MAIN(tst_Dialog)
 #include "tst_dialog.moc"

@@ -40,11 +40,11 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestResourceReader : public QObject
+class tst_ResourceReader : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findsEntry_data();
     void findsEntry();
     void extendedSectionNumbering();
@@ -60,7 +60,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestResourceReader::findsEntry_data()
+void tst_ResourceReader::findsEntry_data()
 {
     QTest::addColumn<quint32>("type");
     QTest::addColumn<QString>("name");
@@ -75,7 +75,7 @@ void TestResourceReader::findsEntry_data()
     QTest::newRow("last entry") << quint32(ResourceReader::Html) << "other.htm" << OtherBook << 1036u;
 }
 
-void TestResourceReader::findsEntry()
+void tst_ResourceReader::findsEntry()
 {
     QFETCH(quint32, type);
     QFETCH(QString, name);
@@ -101,7 +101,7 @@ void TestResourceReader::findsEntry()
 
 // A file with more sections than the ELF header can count keeps the count and the index of
 // the name table in section header 0.
-void TestResourceReader::extendedSectionNumbering()
+void tst_ResourceReader::extendedSectionNumbering()
 {
     ElfFixture f = standardElf();
     f.put16(60, 0);
@@ -114,7 +114,7 @@ void TestResourceReader::extendedSectionNumbering()
     QCOMPARE(book.data, Book);
 }
 
-void TestResourceReader::rejectsMalformed_data()
+void tst_ResourceReader::rejectsMalformed_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint32>("type");
@@ -232,7 +232,7 @@ void TestResourceReader::rejectsMalformed_data()
     QTest::newRow("no name asked for") << good << html << "" << "no resource name";
 }
 
-void TestResourceReader::rejectsMalformed()
+void tst_ResourceReader::rejectsMalformed()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(quint32, type);
@@ -259,7 +259,7 @@ void TestResourceReader::rejectsMalformed()
     }
 }
 
-void TestResourceReader::everyTruncationIsRejected()
+void tst_ResourceReader::everyTruncationIsRejected()
 {
     const QByteArray file = standardElf().bytes;
     for (qsizetype size = 0; size < file.size(); ++size) {
@@ -271,7 +271,7 @@ void TestResourceReader::everyTruncationIsRejected()
 
 // Whatever a damaged file says, the reader either finds bytes that lie in the file or gives
 // a reason.
-void TestResourceReader::damagedBytesNeverCrash()
+void tst_ResourceReader::damagedBytesNeverCrash()
 {
     const QByteArray good = standardElf().bytes;
     QRandomGenerator random(20240611);
@@ -299,7 +299,7 @@ void TestResourceReader::damagedBytesNeverCrash()
     QVERIFY(found > 0);
 }
 
-void TestResourceReader::unusableDevice()
+void tst_ResourceReader::unusableDevice()
 {
     const QByteArray file = standardElf().bytes;
     QBuffer closed;
@@ -320,7 +320,7 @@ void TestResourceReader::unusableDevice()
     QCOMPARE(ResourceReader::read(&moved, ResourceReader::Html, "D.HTM").data, Book);
 }
 
-void TestResourceReader::builtBinary()
+void tst_ResourceReader::builtBinary()
 {
     const QString binary = QStringLiteral(AMBERVALE_BINARY);
     const QString resources = QStringLiteral(AMBERVALE_SOURCE_DIR "/resources/");
@@ -346,7 +346,7 @@ void TestResourceReader::builtBinary()
 }
 
 // The table lives in an allocated section, which strip must keep.
-void TestResourceReader::strippedBinaryKeepsTable()
+void tst_ResourceReader::strippedBinaryKeepsTable()
 {
     const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
     if (strip.isEmpty())
@@ -363,6 +363,6 @@ void TestResourceReader::strippedBinaryKeepsTable()
     QCOMPARE(book.data.size(), 17760);
 }
 
-AMBERVALE_TEST_MAIN(TestResourceReader)
+AMBERVALE_TEST_MAIN(tst_ResourceReader)
 
 #include "tst_resourcereader.moc"

@@ -152,7 +152,7 @@ class tst_WebBrowser : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
