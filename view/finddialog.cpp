@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 FindDialog::FindDialog(QWebEnginePage *page, QWidget *parent)
@@ -228,7 +229,8 @@ void FindDialog::locateMatch(const QString &text, int match, bool matchCase)
                                       QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
     const quint64 id = m_searchId;
     QPointer<FindDialog> self(this);
-    m_page->runJavaScript(call, [self, id](const QVariant &answer) {
+    // Apart from the page's own scripts, which a book read through res: does not get to run.
+    m_page->runJavaScript(call, QWebEngineScript::ApplicationWorld, [self, id](const QVariant &answer) {
         if (!self || self->m_searchId != id || !self->m_page)
             return;
         const QVariantList box = answer.toList();

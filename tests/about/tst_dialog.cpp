@@ -71,7 +71,7 @@ constexpr QLatin1StringView makerLine("Start.exe http://www.palendor.example/");
 
 } // namespace
 
-class TestDialog : public QObject
+class tst_Dialog : public QObject
 {
     Q_OBJECT
 
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<AboutBox> m_box;
 };
 
-void TestDialog::init()
+void tst_Dialog::init()
 {
     m_launcher = RecordingLauncher();
     m_runtimeErrors.clear();
@@ -123,13 +123,13 @@ void TestDialog::init()
                                        [this](const QString &message) { m_runtimeErrors.append(message); });
 }
 
-void TestDialog::cleanup()
+void tst_Dialog::cleanup()
 {
     m_box.reset();
     QCOMPARE(openDialogs(), 0);
 }
 
-Dialog *TestDialog::openBox()
+Dialog *tst_Dialog::openBox()
 {
     m_box->show();
     Dialog *dialog = m_box->dialog();
@@ -138,7 +138,7 @@ Dialog *TestDialog::openBox()
     return dialog;
 }
 
-void TestDialog::layout_data()
+void tst_Dialog::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
@@ -156,7 +156,7 @@ void TestDialog::layout_data()
     QTest::newRow("Image1") << "Image1" << "Banner" << "" << QRect(120, 3960, 4500, 465) << "";
 }
 
-void TestDialog::layout()
+void tst_Dialog::layout()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -188,7 +188,7 @@ void TestDialog::layout()
     }
 }
 
-void TestDialog::controlsAreCreatedInOrderWithTheirParents()
+void tst_Dialog::controlsAreCreatedInOrderWithTheirParents()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -200,7 +200,7 @@ void TestDialog::controlsAreCreatedInOrderWithTheirParents()
                                  "Label1", "Image1"}));
 }
 
-void TestDialog::windowIsAFixedToolWindowAtItsStoredPlace()
+void tst_Dialog::windowIsAFixedToolWindowAtItsStoredPlace()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -238,7 +238,7 @@ void TestDialog::windowIsAFixedToolWindowAtItsStoredPlace()
         QVERIFY2(iconSizes.contains(size), qPrintable(QString::number(size.width())));
 }
 
-void TestDialog::colours_data()
+void tst_Dialog::colours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPalette::ColorRole>("role");
@@ -260,7 +260,7 @@ void TestDialog::colours_data()
     QTest::newRow("OKButton face") << "OKButton" << QPalette::Button << grey << false;
 }
 
-void TestDialog::colours()
+void tst_Dialog::colours()
 {
     QFETCH(QString, name);
     QFETCH(QPalette::ColorRole, role);
@@ -276,7 +276,7 @@ void TestDialog::colours()
         QCOMPARE(control->autoFillBackground(), opaque);
 }
 
-void TestDialog::fonts()
+void tst_Dialog::fonts()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -301,7 +301,7 @@ void TestDialog::fonts()
         QCOMPARE(dialog->findChild<QWidget *>(name)->font(), font);
 }
 
-void TestDialog::labelTextsFitTheirLabels_data()
+void tst_Dialog::labelTextsFitTheirLabels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("Label2 introduction") << "Label2";
@@ -310,7 +310,7 @@ void TestDialog::labelTextsFitTheirLabels_data()
     QTest::newRow("Label4 version") << "Label4";
 }
 
-void TestDialog::labelTextsFitTheirLabels()
+void tst_Dialog::labelTextsFitTheirLabels()
 {
     QFETCH(QString, name);
 
@@ -332,7 +332,7 @@ void TestDialog::labelTextsFitTheirLabels()
                             .arg(room.height())));
 }
 
-void TestDialog::labelTextsSayWhatTheyMust()
+void tst_Dialog::labelTextsSayWhatTheyMust()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -351,7 +351,7 @@ void TestDialog::labelTextsSayWhatTheyMust()
     QVERIFY(notice.indexOf(u"freeware") < notice.indexOf(u"Copyright"));
 }
 
-void TestDialog::bannerAtNaturalSizeWithPointingHand()
+void tst_Dialog::bannerAtNaturalSizeWithPointingHand()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -383,7 +383,7 @@ void TestDialog::bannerAtNaturalSizeWithPointingHand()
     QVERIFY(!dialog->testAttribute(Qt::WA_SetCursor));
 }
 
-void TestDialog::okButtonIsTheOnlyFocusStop()
+void tst_Dialog::okButtonIsTheOnlyFocusStop()
 {
     Dialog *dialog = openBox();
     QVERIFY(dialog);
@@ -405,7 +405,7 @@ void TestDialog::okButtonIsTheOnlyFocusStop()
 
 // Escape finds no cancel button, and Return anywhere but on the focused button finds no
 // default button.
-void TestDialog::keysLeaveTheBoxOpen_data()
+void tst_Dialog::keysLeaveTheBoxOpen_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("onTheButton");
@@ -415,7 +415,7 @@ void TestDialog::keysLeaveTheBoxOpen_data()
     QTest::newRow("Enter on the box") << int(Qt::Key_Enter) << false;
 }
 
-void TestDialog::keysLeaveTheBoxOpen()
+void tst_Dialog::keysLeaveTheBoxOpen()
 {
     QFETCH(int, key);
     QFETCH(bool, onTheButton);
@@ -432,14 +432,14 @@ void TestDialog::keysLeaveTheBoxOpen()
     QVERIFY(m_launcher.lines.isEmpty());
 }
 
-void TestDialog::returnOnTheFocusedOkClosesTheBox_data()
+void tst_Dialog::returnOnTheFocusedOkClosesTheBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
 
-void TestDialog::returnOnTheFocusedOkClosesTheBox()
+void tst_Dialog::returnOnTheFocusedOkClosesTheBox()
 {
     QFETCH(int, key);
 
@@ -454,7 +454,7 @@ void TestDialog::returnOnTheFocusedOkClosesTheBox()
     QVERIFY(m_runtimeErrors.isEmpty());
 }
 
-void TestDialog::okButtonShowsTheFocusMarkAtOnce()
+void tst_Dialog::okButtonShowsTheFocusMarkAtOnce()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -465,7 +465,7 @@ void TestDialog::okButtonShowsTheFocusMarkAtOnce()
     QVERIFY(okButton->grab().toImage() != marked);
 }
 
-void TestDialog::screenReaderMeetsADialogAndAPressableBanner()
+void tst_Dialog::screenReaderMeetsADialogAndAPressableBanner()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -501,7 +501,7 @@ void TestDialog::screenReaderMeetsADialogAndAPressableBanner()
     QVERIFY(m_runtimeErrors.isEmpty());
 }
 
-void TestDialog::showWhileOpenBringsTheSameBoxToTheFront()
+void tst_Dialog::showWhileOpenBringsTheSameBoxToTheFront()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -520,14 +520,14 @@ void TestDialog::showWhileOpenBringsTheSameBoxToTheFront()
     QCOMPARE(dialog->geometry(), QRect(326, 93, 448, 304));
 }
 
-void TestDialog::closingDestroysAndShowOpensAFreshBox_data()
+void tst_Dialog::closingDestroysAndShowOpensAFreshBox_data()
 {
     QTest::addColumn<bool>("byOkButton");
     QTest::newRow("OK button") << true;
     QTest::newRow("title bar close") << false;
 }
 
-void TestDialog::closingDestroysAndShowOpensAFreshBox()
+void tst_Dialog::closingDestroysAndShowOpensAFreshBox()
 {
     QFETCH(bool, byOkButton);
 
@@ -552,7 +552,7 @@ void TestDialog::closingDestroysAndShowOpensAFreshBox()
     QVERIFY(second->findChild<QLabel *>("Label2")->text().contains(u"Palendor"));
 }
 
-void TestDialog::bannerClickLaunchesTheMakersSite_data()
+void tst_Dialog::bannerClickLaunchesTheMakersSite_data()
 {
     QTest::addColumn<int>("presses");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -565,7 +565,7 @@ void TestDialog::bannerClickLaunchesTheMakersSite_data()
     QTest::newRow("released off the banner") << 1 << Qt::LeftButton << QPoint(150, 60) << 0;
 }
 
-void TestDialog::bannerClickLaunchesTheMakersSite()
+void tst_Dialog::bannerClickLaunchesTheMakersSite()
 {
     QFETCH(int, presses);
     QFETCH(Qt::MouseButton, button);
@@ -585,14 +585,14 @@ void TestDialog::bannerClickLaunchesTheMakersSite()
     QVERIFY(m_runtimeErrors.isEmpty());
 }
 
-void TestDialog::failedLaunchIsSilent_data()
+void tst_Dialog::failedLaunchIsSilent_data()
 {
     QTest::addColumn<RecordingLauncher::Outcome>("outcome");
     QTest::newRow("launcher refuses") << RecordingLauncher::Outcome::Refused;
     QTest::newRow("launcher throws") << RecordingLauncher::Outcome::Throws;
 }
 
-void TestDialog::failedLaunchIsSilent()
+void tst_Dialog::failedLaunchIsSilent()
 {
     QFETCH(RecordingLauncher::Outcome, outcome);
 
@@ -613,7 +613,7 @@ void TestDialog::failedLaunchIsSilent()
 }
 
 // Closing the main window leaves the program running while the box is open.
-void TestDialog::openBoxKeepsTheProgramRunning()
+void tst_Dialog::openBoxKeepsTheProgramRunning()
 {
     auto *mainWindow = new QWidget;
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
@@ -640,7 +640,7 @@ void TestDialog::openBoxKeepsTheProgramRunning()
 }
 
 // The box uses the launcher it was handed: it does not stay behind when its owner goes.
-void TestDialog::boxGoesWithItsOwner()
+void tst_Dialog::boxGoesWithItsOwner()
 {
     QPointer<Dialog> dialog = openBox();
     QVERIFY(dialog);
@@ -648,5 +648,5 @@ void TestDialog::boxGoesWithItsOwner()
     QVERIFY(!dialog);
 }
 
-QTEST_MAIN(TestDialog)
+QTEST_MAIN(tst_Dialog)
 #include "tst_dialog.moc"

@@ -2,7 +2,7 @@
 
 #include "about/processlauncher.h"
 
-class TestProcessLauncher : public QObject
+class tst_ProcessLauncher : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void launchReportsWhetherTheProgramStarted();
 };
 
-void TestProcessLauncher::resolve_data()
+void tst_ProcessLauncher::resolve_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QStringList>("command");
@@ -46,7 +46,7 @@ void TestProcessLauncher::resolve_data()
     QTest::newRow("empty quoted program") << "\"\" http://x/" << QStringList{};
 }
 
-void TestProcessLauncher::resolve()
+void tst_ProcessLauncher::resolve()
 {
     QFETCH(QString, commandLine);
     QFETCH(QStringList, command);
@@ -54,7 +54,7 @@ void TestProcessLauncher::resolve()
     QCOMPARE(ProcessLauncher::resolve(commandLine), command);
 }
 
-void TestProcessLauncher::launchReportsWhetherTheProgramStarted_data()
+void tst_ProcessLauncher::launchReportsWhetherTheProgramStarted_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<bool>("started");
@@ -66,7 +66,7 @@ void TestProcessLauncher::launchReportsWhetherTheProgramStarted_data()
     QTest::newRow("blank line") << "   " << false;
 }
 
-void TestProcessLauncher::launchReportsWhetherTheProgramStarted()
+void tst_ProcessLauncher::launchReportsWhetherTheProgramStarted()
 {
     QFETCH(QString, commandLine);
     QFETCH(bool, started);
@@ -82,5 +82,5 @@ void TestProcessLauncher::launchReportsWhetherTheProgramStarted()
 }
 
 // No web view here, so no res: scheme to register before the application object.
-QTEST_MAIN(TestProcessLauncher)
+QTEST_MAIN(tst_ProcessLauncher)
 #include "tst_processlauncher.moc"

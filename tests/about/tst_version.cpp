@@ -42,7 +42,7 @@ QString cpackValue(const QByteArray &config, const QString &name, bool *found)
 
 } // namespace
 
-class TestVersion : public QObject
+class tst_Version : public QObject
 {
     Q_OBJECT
 
@@ -55,14 +55,14 @@ private Q_SLOTS:
     void packageVersion();
 };
 
-void TestVersion::projectVersionHasFourParts()
+void tst_Version::projectVersionHasFourParts()
 {
     const QVersionNumber version = projectVersion();
     QCOMPARE(version.segmentCount(), 4);
     QCOMPARE(version.toString(), QStringLiteral(AMBERVALE_VERSION));
 }
 
-void TestVersion::aboutLabels_data()
+void tst_Version::aboutLabels_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("parts");
@@ -71,7 +71,7 @@ void TestVersion::aboutLabels_data()
     QTest::newRow("Label1 under the frames: major.minor.patch") << "Label1" << 3;
 }
 
-void TestVersion::aboutLabels()
+void tst_Version::aboutLabels()
 {
     QFETCH(QString, label);
     QFETCH(int, parts);
@@ -89,7 +89,7 @@ void TestVersion::aboutLabels()
     QVERIFY(runtimeErrors.isEmpty());
 }
 
-void TestVersion::executableVersionBlock_data()
+void tst_Version::executableVersionBlock_data()
 {
     QTest::addColumn<int>("offset");
 
@@ -98,7 +98,7 @@ void TestVersion::executableVersionBlock_data()
     QTest::newRow("product version") << 12;
 }
 
-void TestVersion::executableVersionBlock()
+void tst_Version::executableVersionBlock()
 {
     QFETCH(int, offset);
 
@@ -114,7 +114,7 @@ void TestVersion::executableVersionBlock()
     QCOMPARE(QVersionNumber(parts), projectVersion());
 }
 
-void TestVersion::packageVersion()
+void tst_Version::packageVersion()
 {
     QFile file(QStringLiteral(AMBERVALE_CPACK_CONFIG));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
@@ -133,5 +133,5 @@ void TestVersion::packageVersion()
     QVERIFY(!found);
 }
 
-QTEST_MAIN(TestVersion)
+QTEST_MAIN(tst_Version)
 #include "tst_version.moc"

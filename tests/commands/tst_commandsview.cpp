@@ -1,5 +1,6 @@
 #include "testmain.h"
 #include "testplatform.h"
+#include "enginewait.h"
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
@@ -42,16 +43,7 @@ private:
 
 QString tst_CommandsView::evaluate(const QString &script)
 {
-    QString result;
-    bool done = false;
-    // Apart from the page's own scripts, which the book does not get to run.
-    view()->webPage()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value.toString();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return QStringLiteral("<no answer>");
-    return result;
+    return EngineWait::evaluateApart(view()->webPage(), script).toString();
 }
 
 void tst_CommandsView::init()
@@ -62,8 +54,8 @@ void tst_CommandsView::init()
     QSignalSpy loaded(view(), &WebBrowser::loadFinished);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBook(), 10000);
+    QVERIFY(EngineWait::forSignals(loaded));
+    ENGINE_TRY_VERIFY(showsBook());
 }
 
 void tst_CommandsView::cleanup()
@@ -76,7 +68,7 @@ void tst_CommandsView::backRightAfterStartChangesNothing()
 {
     const QUrl before = view()->webPage()->url();
     click(1);
-    QTest::qWait(300);
+    EngineWait::idle(300);
     QCOMPARE(view()->webPage()->url(), before);
     QVERIFY(showsBook());
     QVERIFY(m_platform->runtimeErrors.isEmpty());
@@ -86,20 +78,20 @@ void tst_CommandsView::makerSiteThenBackReturnsToTheBook()
 {
     const QUrl book = view()->webPage()->url();
     click(12);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")), 20000);
+    ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
     click(1);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->webPage()->url(), book, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBook(), 10000);
+    ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
+    ENGINE_TRY_VERIFY(showsBook());
 }
 
 void tst_CommandsView::startPageShowsTheBookFromItsBeginning()
 {
     evaluate(QStringLiteral("window.scrollTo(0, 2000); 'ok'"));
-    QTRY_VERIFY(evaluate(QStringLiteral("String(window.scrollY)")).toDouble() > 0);
+    ENGINE_TRY_VERIFY(evaluate(QStringLiteral("String(window.scrollY)")).toDouble() > 0);
     click(12);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")), 20000);
+    ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
     click(3);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBook(), 20000);
+    ENGINE_TRY_VERIFY(showsBook());
     QCOMPARE(evaluate(QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
 }
 
@@ -107,16 +99,16 @@ void tst_CommandsView::selectAllThenCopy()
 {
     QApplication::clipboard()->clear();
     m_form->menus()->mnuEditSelectAll->action()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(view()->webPage()->hasSelection(), 10000);
+    ENGINE_TRY_VERIFY(view()->webPage()->hasSelection());
     m_form->menus()->mnuEditCopy->action()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(QLatin1String("Palendor")), 10000);
+    ENGINE_TRY_VERIFY(QApplication::clipboard()->text().contains(QLatin1String("Palendor")));
     QVERIFY(QApplication::clipboard()->text().contains(QLatin1String("The Lamp in the Window")));
 }
 
 void tst_CommandsView::findFromMenuAndToolbarOpensOneDialog()
 {
     m_form->menus()->mnuFind->action()->trigger();
-    QTRY_VERIFY(view()->findDialog() && view()->findDialog()->isVisible());
+    ENGINE_TRY_VERIFY(view()->findDialog() && view()->findDialog()->isVisible());
     QPointer<FindDialog> first = view()->findDialog();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
@@ -133,13 +125,14 @@ void tst_CommandsView::largerTextIsLargerThanSmaller()
     const QString measure = QStringLiteral("String(document.body.scrollHeight)");
     MenuItem *smaller = m_form->menus()->fontSizeItem(1);
     MenuItem *larger = m_form->menus()->fontSizeItem(3);
+    const double mediumHeight = evaluate(measure).toDouble();
     smaller->action()->trigger();
-    QTRY_VERIFY(view()->textSize() == 1);
-    QTest::qWait(300);
+    QCOMPARE(view()->textSize(), 1);
+    ENGINE_TRY_VERIFY(evaluate(measure).toDouble() < mediumHeight);
     const double smallHeight = evaluate(measure).toDouble();
     larger->action()->trigger();
-    QTRY_VERIFY(view()->textSize() == 3);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(measure).toDouble() > smallHeight * 1.2, 10000);
+    QCOMPARE(view()->textSize(), 3);
+    ENGINE_TRY_VERIFY(evaluate(measure).toDouble() > smallHeight * 1.2);
     QVERIFY(larger->Checked());
     QVERIFY(!smaller->Checked());
 }
@@ -148,10 +141,10 @@ void tst_CommandsView::largerTextIsLargerThanSmaller()
 void tst_CommandsView::printWhileLoadingIsRefused()
 {
     click(12);
-    QTRY_VERIFY(view()->webPage()->isLoading());
+    ENGINE_TRY_VERIFY(view()->webPage()->isLoading());
     QVERIFY(!view()->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
     QVERIFY(!view()->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-    QTRY_VERIFY_WITH_TIMEOUT(!view()->webPage()->isLoading(), 20000);
+    ENGINE_TRY_VERIFY(!view()->webPage()->isLoading());
 }
 
 AMBERVALE_TEST_MAIN(tst_CommandsView)

@@ -29,16 +29,15 @@ static QStringList describe(const QList<QAction *> &actions)
 {
     QStringList out;
     for (QAction *action : actions) {
-        QString entry = action->objectName() + QLatin1Char('=') + action->text();
+        QString entry = action->isSeparator() ? QStringLiteral("separator")
+                                              : action->objectName() + QLatin1Char('=') + action->text();
         if (action->isChecked())
             entry += QStringLiteral(" [x]");
-        if (action->isSeparator())
-            entry = QStringLiteral("separator");
-        out.append(entry);
-        if (!action->shortcut().isEmpty())
-            entry += QStringLiteral(" shortcut ") + action->shortcut().toString();
+        if (!action->shortcuts().isEmpty())
+            entry += QStringLiteral(" shortcut ") + QKeySequence::listToString(action->shortcuts());
         if (!action->isEnabled() || !action->isVisible())
             entry += QStringLiteral(" unavailable");
+        out.append(entry);
         if (action->menu())
             out.append(QStringLiteral("{") + describe(action->menu()->actions()).join(QLatin1String(", ")) + QStringLiteral("}"));
     }

@@ -96,7 +96,7 @@ Shows expectedAfterFirst(int first)
 
 } // namespace
 
-class TestQuotationChain : public QObject
+class tst_QuotationChain : public QObject
 {
     Q_OBJECT
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void handlerFailureIsARuntimeError();
 };
 
-void TestQuotationChain::timersAsCreated()
+void tst_QuotationChain::timersAsCreated()
 {
     Window window;
 
@@ -137,7 +137,7 @@ void TestQuotationChain::timersAsCreated()
     QVERIFY(!window.chain->timer(21));
 }
 
-void TestQuotationChain::texts_data()
+void tst_QuotationChain::texts_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
@@ -168,7 +168,7 @@ void TestQuotationChain::texts_data()
         QTest::addRow("Timer%d", number) << number << QString::fromLatin1(texts[number - 1]);
 }
 
-void TestQuotationChain::texts()
+void tst_QuotationChain::texts()
 {
     QFETCH(int, number);
     QFETCH(QString, text);
@@ -181,7 +181,7 @@ void TestQuotationChain::texts()
     QCOMPARE(window.texts.first(), text);
 }
 
-void TestQuotationChain::openingQuotationStaysForTheFirstMinute()
+void tst_QuotationChain::openingQuotationStaysForTheFirstMinute()
 {
     Window window;
     // The faith bar is created after the timers, as in the main window.
@@ -200,7 +200,7 @@ void TestQuotationChain::openingQuotationStaysForTheFirstMinute()
     QCOMPARE(panel->text(), quotation(1));
 }
 
-void TestQuotationChain::firstStep_data()
+void tst_QuotationChain::firstStep_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<Shows>("expected");
@@ -211,7 +211,7 @@ void TestQuotationChain::firstStep_data()
         QTest::addRow("Timer%d first", first) << first << expectedAfterFirst(first);
 }
 
-void TestQuotationChain::firstStep()
+void tst_QuotationChain::firstStep()
 {
     QFETCH(int, first);
     QFETCH(Shows, expected);
@@ -234,7 +234,7 @@ void TestQuotationChain::firstStep()
     QVERIFY(window.errors.isEmpty());
 }
 
-void TestQuotationChain::steadyChainCountsFromEachHandler_data()
+void tst_QuotationChain::steadyChainCountsFromEachHandler_data()
 {
     QTest::addColumn<int>("lateNumber");
     QTest::addColumn<qint64>("lateAt");
@@ -245,7 +245,7 @@ void TestQuotationChain::steadyChainCountsFromEachHandler_data()
     QTest::newRow("last step late") << 20 << qint64(1500000);
 }
 
-void TestQuotationChain::steadyChainCountsFromEachHandler()
+void tst_QuotationChain::steadyChainCountsFromEachHandler()
 {
     QFETCH(int, lateNumber);
     QFETCH(qint64, lateAt);
@@ -263,7 +263,7 @@ void TestQuotationChain::steadyChainCountsFromEachHandler()
     QCOMPARE(window.shows, expected);
 }
 
-void TestQuotationChain::chainRunsWhileTheFaithBarIsHidden()
+void tst_QuotationChain::chainRunsWhileTheFaithBarIsHidden()
 {
     Window window;
     QWidget form;
@@ -285,7 +285,7 @@ void TestQuotationChain::chainRunsWhileTheFaithBarIsHidden()
     QCOMPARE(panel->text(), quotation(3));
 }
 
-void TestQuotationChain::stopsWithItsOwner_data()
+void tst_QuotationChain::stopsWithItsOwner_data()
 {
     QTest::addColumn<qint64>("closedAt");
     // The expiries due at closedAt are still waiting for the event loop.
@@ -299,7 +299,7 @@ void TestQuotationChain::stopsWithItsOwner_data()
     QTest::newRow("after the last quotation") << 21 * minute << false << 20;
 }
 
-void TestQuotationChain::stopsWithItsOwner()
+void tst_QuotationChain::stopsWithItsOwner()
 {
     QFETCH(qint64, closedAt);
     QFETCH(bool, dueUndelivered);
@@ -322,7 +322,7 @@ void TestQuotationChain::stopsWithItsOwner()
     QVERIFY(window.errors.isEmpty());
 }
 
-void TestQuotationChain::handlerFailureIsARuntimeError_data()
+void tst_QuotationChain::handlerFailureIsARuntimeError_data()
 {
     QTest::addColumn<int>("failingNumber");
     // Whether the report ends the program at once, or first waits in a message box while the
@@ -336,7 +336,7 @@ void TestQuotationChain::handlerFailureIsARuntimeError_data()
     QTest::newRow("last quotation, program ends") << 20 << true;
 }
 
-void TestQuotationChain::handlerFailureIsARuntimeError()
+void tst_QuotationChain::handlerFailureIsARuntimeError()
 {
     QFETCH(int, failingNumber);
     QFETCH(bool, endsAtOnce);
@@ -370,7 +370,7 @@ private:
     mutable qint64 m_reads = 0;
 };
 
-void TestQuotationChain::armedTogetherWhileTheClockTicks()
+void tst_QuotationChain::armedTogetherWhileTheClockTicks()
 {
     TickingClock clock;
     QStringList shown;
@@ -380,5 +380,5 @@ void TestQuotationChain::armedTogetherWhileTheClockTicks()
     QVERIFY(chain.timer(2)->isEnabled());
 }
 
-QTEST_MAIN(TestQuotationChain)
+QTEST_MAIN(tst_QuotationChain)
 #include "tst_quotationchain.moc"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-class TestSteadyClock : public QObject
+class tst_SteadyClock : public QObject
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void timersDueTogetherAllArrive();
 };
 
-void TestSteadyClock::wakesNoEarlierThanAsked_data()
+void tst_SteadyClock::wakesNoEarlierThanAsked_data()
 {
     QTest::addColumn<qint64>("delay");
 
@@ -24,7 +24,7 @@ void TestSteadyClock::wakesNoEarlierThanAsked_data()
     QTest::newRow("tens of milliseconds on") << qint64(40);
 }
 
-void TestSteadyClock::wakesNoEarlierThanAsked()
+void tst_SteadyClock::wakesNoEarlierThanAsked()
 {
     QFETCH(qint64, delay);
 
@@ -38,7 +38,7 @@ void TestSteadyClock::wakesNoEarlierThanAsked()
     QVERIFY2(wokenAt.first() >= moment, qPrintable(QStringLiteral("woken at %1 for %2").arg(wokenAt.first()).arg(moment)));
 }
 
-void TestSteadyClock::laterRequestReplacesEarlier()
+void tst_SteadyClock::laterRequestReplacesEarlier()
 {
     SteadyClock clock;
     QList<qint64> wokenAt;
@@ -51,7 +51,7 @@ void TestSteadyClock::laterRequestReplacesEarlier()
     QVERIFY(wokenAt.first() >= start + 60);
 }
 
-void TestSteadyClock::timersDueTogetherAllArrive()
+void tst_SteadyClock::timersDueTogetherAllArrive()
 {
     SteadyClock clock;
     QList<int> delivered;
@@ -76,5 +76,5 @@ void TestSteadyClock::timersDueTogetherAllArrive()
     QVERIFY(clock.now() >= start + 20);
 }
 
-QTEST_MAIN(TestSteadyClock)
+QTEST_MAIN(tst_SteadyClock)
 #include "tst_steadyclock.moc"

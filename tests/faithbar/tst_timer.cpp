@@ -44,7 +44,7 @@ void reach(ManualClock &clock, const Step &step)
 Q_DECLARE_METATYPE(QList<Step>)
 Q_DECLARE_METATYPE(QList<TimerSetup>)
 
-class TestTimer : public QObject
+class tst_Timer : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void timersOutliveTheirClock();
 };
 
-void TestTimer::rules_data()
+void tst_Timer::rules_data()
 {
     QTest::addColumn<int>("interval");
     QTest::addColumn<QList<Step>>("steps");
@@ -97,7 +97,7 @@ void TestTimer::rules_data()
             << 0 << QList<Step>{{0, Arm}} << qint64(5000) << QList<qint64>{} << true;
 }
 
-void TestTimer::rules()
+void tst_Timer::rules()
 {
     QFETCH(int, interval);
     QFETCH(QList<Step>, steps);
@@ -124,7 +124,7 @@ void TestTimer::rules()
     QCOMPARE(timer.isEnabled(), armedAtEnd);
 }
 
-void TestTimer::deliveryOrder_data()
+void tst_Timer::deliveryOrder_data()
 {
     QTest::addColumn<QList<TimerSetup>>("timers");
     QTest::addColumn<qint64>("heldAt");
@@ -155,7 +155,7 @@ void TestTimer::deliveryOrder_data()
             << QList<int>{0, 1};
 }
 
-void TestTimer::deliveryOrder()
+void tst_Timer::deliveryOrder()
 {
     QFETCH(QList<TimerSetup>, timers);
     QFETCH(qint64, heldAt);
@@ -193,7 +193,7 @@ void TestTimer::deliveryOrder()
     QCOMPARE(delivered, order);
 }
 
-void TestTimer::handlerMayDestroyTheTimers()
+void tst_Timer::handlerMayDestroyTheTimers()
 {
     ManualClock clock;
     auto *owner = new QObject;
@@ -215,7 +215,7 @@ void TestTimer::handlerMayDestroyTheTimers()
     QCOMPARE(deliveries, 1);
 }
 
-void TestTimer::timersOutliveTheirClock()
+void tst_Timer::timersOutliveTheirClock()
 {
     auto clock = std::make_unique<ManualClock>();
     Timer timer(*clock, 1);
@@ -230,5 +230,5 @@ void TestTimer::timersOutliveTheirClock()
 }
 
 // The faith bar reads no document, so the res: scheme of the common test main is not needed.
-QTEST_MAIN(TestTimer)
+QTEST_MAIN(tst_Timer)
 #include "tst_timer.moc"

@@ -66,7 +66,7 @@ QList<IconEntry> iconEntries(const QByteArray &ico)
 
 } // namespace
 
-class TestAssets : public QObject
+class tst_Assets : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void handIsSixteenColours();
 };
 
-void TestAssets::pictures_data()
+void tst_Assets::pictures_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
@@ -93,7 +93,7 @@ void TestAssets::pictures_data()
         QTest::addRow("toolbar picture %d", i) << QStringLiteral(":/toolbar/picture%1.ico").arg(i) << QSize(32, 32);
 }
 
-void TestAssets::pictures()
+void tst_Assets::pictures()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
@@ -109,14 +109,14 @@ void TestAssets::pictures()
     QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
 }
 
-void TestAssets::gifsHaveFullPalettes_data()
+void tst_Assets::gifsHaveFullPalettes_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("splash") << ":/splash.gif";
     QTest::newRow("about banner") << ":/banner.gif";
 }
 
-void TestAssets::gifsHaveFullPalettes()
+void tst_Assets::gifsHaveFullPalettes()
 {
     QFETCH(QString, path);
     const QByteArray gif = readAll(path);
@@ -133,7 +133,7 @@ void TestAssets::gifsHaveFullPalettes()
     QVERIFY2(colours.size() > 16 && colours.size() <= 256, qPrintable(QString::number(colours.size())));
 }
 
-void TestAssets::programIconHoldsSixImages()
+void tst_Assets::programIconHoldsSixImages()
 {
     const QList<IconEntry> entries = iconEntries(readAll(QStringLiteral(":/ambervale.ico")));
     const std::set<IconEntry> expected = { { 16, 16, 4 }, { 16, 16, 8 }, { 32, 32, 4 },
@@ -158,14 +158,14 @@ void TestAssets::programIconHoldsSixImages()
     QCOMPARE(sizes.count(QSize(48, 48)), 2);
 }
 
-void TestAssets::toolbarPicturesMaskTheirBackground_data()
+void tst_Assets::toolbarPicturesMaskTheirBackground_data()
 {
     QTest::addColumn<QString>("path");
     for (int i = 1; i <= 9; ++i)
         QTest::addRow("picture %d", i) << QStringLiteral(":/toolbar/picture%1.ico").arg(i);
 }
 
-void TestAssets::toolbarPicturesMaskTheirBackground()
+void tst_Assets::toolbarPicturesMaskTheirBackground()
 {
     QFETCH(QString, path);
     const QList<IconEntry> entries = iconEntries(readAll(path));
@@ -193,7 +193,7 @@ void TestAssets::toolbarPicturesMaskTheirBackground()
     QVERIFY2(opaque >= 300 && opaque < 32 * 32, qPrintable(QString::number(opaque)));
 }
 
-void TestAssets::handIsSixteenColours()
+void tst_Assets::handIsSixteenColours()
 {
     const QList<IconEntry> entries = iconEntries(readAll(QStringLiteral(":/hand.ico")));
     QCOMPARE(entries.size(), 1);
@@ -215,5 +215,5 @@ void TestAssets::handIsSixteenColours()
     QVERIFY2(transparent >= 32 * 32 / 2, qPrintable(QString::number(transparent)));
 }
 
-AMBERVALE_TEST_MAIN(TestAssets)
+AMBERVALE_TEST_MAIN(tst_Assets)
 #include "tst_assets.moc"

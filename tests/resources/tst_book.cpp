@@ -10,7 +10,7 @@ const char DocumentType[] = R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Tran
 }
 
 // The book as stored in the tree, the bytes the program embeds as its HTML resource.
-class TestBook : public QObject
+class tst_Book : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private:
     QByteArray m_text; // everything after the centred title block
 };
 
-void TestBook::initTestCase()
+void tst_Book::initTestCase()
 {
     QFile file(QStringLiteral(AMBERVALE_SOURCE_DIR "/resources/d.htm"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
@@ -41,14 +41,14 @@ void TestBook::initTestCase()
     m_text = m_book.mid(blockEnd + 6);
 }
 
-void TestBook::sizeAndEnding()
+void tst_Book::sizeAndEnding()
 {
     QCOMPARE(m_book.size(), 17760);
     QVERIFY(m_book.endsWith(QByteArray("</html>\r\n", 9) + '\0'));
     QCOMPARE(m_book.count('\0'), 1);
 }
 
-void TestBook::lineEndsAndCharacters()
+void tst_Book::lineEndsAndCharacters()
 {
     const QByteArray text = m_book.chopped(1);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -62,7 +62,7 @@ void TestBook::lineEndsAndCharacters()
     }
 }
 
-void TestBook::declaredDocumentTypeAndCharset()
+void tst_Book::declaredDocumentTypeAndCharset()
 {
     QVERIFY(m_book.startsWith(DocumentType));
     const QRegularExpression meta(R"(<meta\s[^>]*>)", QRegularExpression::CaseInsensitiveOption);
@@ -77,7 +77,7 @@ void TestBook::declaredDocumentTypeAndCharset()
     QVERIFY2(found.first().contains(content), qPrintable(found.first()));
 }
 
-void TestBook::partsInOrder()
+void tst_Book::partsInOrder()
 {
     // Each part is looked for after the one before it; most must follow it directly.
     enum Place { Later, Next };
@@ -117,7 +117,7 @@ void TestBook::partsInOrder()
     }
 }
 
-void TestBook::oneLinkToTheMaker()
+void tst_Book::oneLinkToTheMaker()
 {
     QCOMPARE(m_book.count("<a "), 1);
     QCOMPARE(m_book.toLower().count("href"), 1);
@@ -127,7 +127,7 @@ void TestBook::oneLinkToTheMaker()
     QVERIFY(match.captured(1).startsWith(u"http://") && match.captured(1).endsWith(u'/'));
 }
 
-void TestBook::coloursAsStyles()
+void tst_Book::coloursAsStyles()
 {
     // The view ignores colours given as color="..." attributes.
     const QRegularExpression attribute(R"(\scolor\s*=)", QRegularExpression::CaseInsensitiveOption);
@@ -139,7 +139,7 @@ void TestBook::coloursAsStyles()
     QCOMPARE(m_book.count(authorColour), 1);
 }
 
-void TestBook::noForbiddenMarkup_data()
+void tst_Book::noForbiddenMarkup_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::newRow("image") << R"(<img\b)";
@@ -153,7 +153,7 @@ void TestBook::noForbiddenMarkup_data()
     QTest::newRow("event handler") << R"(\son[a-z]+\s*=)";
 }
 
-void TestBook::noForbiddenMarkup()
+void tst_Book::noForbiddenMarkup()
 {
     QFETCH(QString, pattern);
     const QRegularExpression forbidden(pattern, QRegularExpression::CaseInsensitiveOption);
@@ -161,7 +161,7 @@ void TestBook::noForbiddenMarkup()
     QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
 }
 
-void TestBook::textIsPlainParagraphs()
+void tst_Book::textIsPlainParagraphs()
 {
     const QRegularExpression tag(R"(<[^>]*>)");
     for (const auto &match : tag.globalMatch(QString::fromLatin1(m_text))) {
@@ -205,5 +205,5 @@ void TestBook::textIsPlainParagraphs()
     QVERIFY2(letters >= 10000, qPrintable(QString::number(letters)));
 }
 
-AMBERVALE_TEST_MAIN(TestBook)
+AMBERVALE_TEST_MAIN(tst_Book)
 #include "tst_book.moc"

@@ -42,7 +42,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestResourceReader : public QObject
+class tst_ResourceReader : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +66,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestResourceReader::findsEntry_data()
+void tst_ResourceReader::findsEntry_data()
 {
     QTest::addColumn<quint32>("type");
     QTest::addColumn<QString>("name");
@@ -81,7 +81,7 @@ void TestResourceReader::findsEntry_data()
     QTest::newRow("last entry") << quint32(ResourceReader::Html) << "other.htm" << OtherBook << 1036u;
 }
 
-void TestResourceReader::findsEntry()
+void tst_ResourceReader::findsEntry()
 {
     QFETCH(quint32, type);
     QFETCH(QString, name);
@@ -107,7 +107,7 @@ void TestResourceReader::findsEntry()
 
 // A file with more sections than the ELF header can count keeps the count and the index of
 // the name table in section header 0.
-void TestResourceReader::extendedSectionNumbering()
+void tst_ResourceReader::extendedSectionNumbering()
 {
     ElfFixture f = standardElf();
     f.put16(60, 0);
@@ -120,7 +120,7 @@ void TestResourceReader::extendedSectionNumbering()
     QCOMPARE(book.data, Book);
 }
 
-void TestResourceReader::rejectsMalformed_data()
+void tst_ResourceReader::rejectsMalformed_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint32>("type");
@@ -258,7 +258,7 @@ void TestResourceReader::rejectsMalformed_data()
     QTest::newRow("no name asked for") << good << html << "" << "no resource name";
 }
 
-void TestResourceReader::rejectsMalformed()
+void tst_ResourceReader::rejectsMalformed()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(quint32, type);
@@ -285,7 +285,7 @@ void TestResourceReader::rejectsMalformed()
     }
 }
 
-void TestResourceReader::everyTruncationIsRejected()
+void tst_ResourceReader::everyTruncationIsRejected()
 {
     const QByteArray file = standardElf().bytes;
     for (qsizetype size = 0; size < file.size(); ++size) {
@@ -297,7 +297,7 @@ void TestResourceReader::everyTruncationIsRejected()
 
 // Whatever a damaged file says, the reader either finds bytes that lie in the file or gives
 // a reason.
-void TestResourceReader::damagedBytesNeverCrash()
+void tst_ResourceReader::damagedBytesNeverCrash()
 {
     const QByteArray good = standardElf().bytes;
     QRandomGenerator random(20240611);
@@ -325,7 +325,7 @@ void TestResourceReader::damagedBytesNeverCrash()
     QVERIFY(found > 0);
 }
 
-void TestResourceReader::unusableDevice()
+void tst_ResourceReader::unusableDevice()
 {
     const QByteArray file = standardElf().bytes;
     QBuffer closed;
@@ -346,7 +346,7 @@ void TestResourceReader::unusableDevice()
     QCOMPARE(ResourceReader::read(&moved, ResourceReader::Html, "D.HTM").data, Book);
 }
 
-void TestResourceReader::notARegularFile_data()
+void tst_ResourceReader::notARegularFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("target"); // for a symbolic link
@@ -358,7 +358,7 @@ void TestResourceReader::notARegularFile_data()
     QTest::newRow("endless device") << QStringLiteral("/dev/zero") << QString();
 }
 
-void TestResourceReader::notARegularFile()
+void tst_ResourceReader::notARegularFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, target);
@@ -376,7 +376,7 @@ void TestResourceReader::notARegularFile()
 
 // The file's size is no bound: a sparse file of gigabytes whose headers ask for huge tables
 // is turned down from its headers alone.
-void TestResourceReader::hugeSparseFile_data()
+void tst_ResourceReader::hugeSparseFile_data()
 {
     QTest::addColumn<int>("stride");
     QTest::addColumn<quint64>("count");
@@ -387,7 +387,7 @@ void TestResourceReader::hugeSparseFile_data()
     QTest::newRow("extended count") << 64 << quint64(0x10000000) << "implausible number of sections";
 }
 
-void TestResourceReader::hugeSparseFile()
+void tst_ResourceReader::hugeSparseFile()
 {
     QFETCH(int, stride);
     QFETCH(quint64, count);
@@ -417,7 +417,7 @@ void TestResourceReader::hugeSparseFile()
     QVERIFY2(book.reason.contains(reason), qPrintable(book.reason));
 }
 
-void TestResourceReader::builtBinary()
+void tst_ResourceReader::builtBinary()
 {
     const QString binary = QStringLiteral(AMBERVALE_BINARY);
     const QString resources = QStringLiteral(AMBERVALE_SOURCE_DIR "/resources/");
@@ -443,7 +443,7 @@ void TestResourceReader::builtBinary()
 }
 
 // The table lives in an allocated section, which strip must keep.
-void TestResourceReader::strippedBinaryKeepsTable()
+void tst_ResourceReader::strippedBinaryKeepsTable()
 {
     const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
     if (strip.isEmpty())
@@ -460,6 +460,6 @@ void TestResourceReader::strippedBinaryKeepsTable()
     QCOMPARE(book.data.size(), 17760);
 }
 
-AMBERVALE_TEST_MAIN(TestResourceReader)
+AMBERVALE_TEST_MAIN(tst_ResourceReader)
 
 #include "tst_resourcereader.moc"

@@ -1,5 +1,6 @@
 #include "testmain.h"
 #include "testplatform.h"
+#include "enginewait.h"
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
@@ -234,10 +235,10 @@ void tst_Accessibility::altAndArrowKeysChooseAMenuItem()
         delete m_form;
         openWindow(true);
         QSignalSpy loaded(m_form->WebBrowser1(), SIGNAL(loadFinished(bool)));
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QVERIFY(EngineWait::forSignals(loaded));
     }
     // The reader starts with the focus in the book.
-    QTRY_VERIFY(m_form->WebBrowser1()->isAncestorOf(QApplication::focusWidget())
+    ENGINE_TRY_VERIFY(m_form->WebBrowser1()->isAncestorOf(QApplication::focusWidget())
                 || QApplication::focusWidget() == m_form->WebBrowser1());
 
     // Alt alone enters the menu bar at File; Right twice reaches View; Down opens it at
@@ -312,21 +313,21 @@ void tst_Accessibility::viewKeysSelectCopyAndFind()
     openWindow(true);
     auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
     QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(EngineWait::forSignals(loaded));
+    ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
 
     QApplication::clipboard()->clear();
     press(Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(view->webPage()->hasSelection(), 10000);
+    ENGINE_TRY_VERIFY(view->webPage()->hasSelection());
     press(Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(QLatin1String("Palendor")), 10000);
+    ENGINE_TRY_VERIFY(QApplication::clipboard()->text().contains(QLatin1String("Palendor")));
 
     press(Qt::Key_F, Qt::ControlModifier);
-    QTRY_VERIFY(view->findDialog() && view->findDialog()->isVisible());
+    ENGINE_TRY_VERIFY(view->findDialog() && view->findDialog()->isVisible());
     // The dialog takes the keys: typing searches at once.
-    QTRY_VERIFY(view->findDialog()->isAncestorOf(QApplication::focusWidget()));
+    ENGINE_TRY_VERIFY(view->findDialog()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lamp"));
-    QTRY_VERIFY_WITH_TIMEOUT(view->findDialog()->status().contains(QLatin1String(" of ")), 10000);
+    ENGINE_TRY_VERIFY(view->findDialog()->status().contains(QLatin1String(" of ")));
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 

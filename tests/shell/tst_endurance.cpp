@@ -1,5 +1,6 @@
 #include "testmain.h"
 #include "testplatform.h"
+#include "enginewait.h"
 
 #include "about/dialog.h"
 #include "commands/menubar.h"
@@ -133,8 +134,8 @@ void tst_Endurance::openWindow()
 // another page is on its way in, and that page then never prints again.
 void tst_Endurance::pageAtRest()
 {
-    QTest::qWait(50);
-    QTRY_VERIFY_WITH_TIMEOUT(!view()->webPage()->isLoading(), 30000);
+    EngineWait::idle(50);
+    ENGINE_TRY_VERIFY(!view()->webPage()->isLoading());
 }
 
 // Back to the window's normal state with the book shown from its start page, every dialog
@@ -153,20 +154,14 @@ void tst_Endurance::settle()
         m_form->menus()->mnuViewtoolbar->action()->trigger();
     QTest::mouseClick(m_form->Toolbar1()->button(3), Qt::LeftButton);
     const QUrl book = ResScheme::toUrl(StartPage::address(m_platform->path));
-    QTRY_COMPARE_WITH_TIMEOUT(view()->webPage()->url(), book, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBook(), 30000);
-    QTest::qWait(1500);
+    ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
+    ENGINE_TRY_VERIFY(showsBook());
+    EngineWait::idle(1500);
 }
 
 bool tst_Endurance::showsBook()
 {
-    QString text;
-    bool done = false;
-    view()->webPage()->toPlainText([&](const QString &shown) {
-        text = shown;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) && text.contains(QLatin1String("Palendor"));
+    return EngineWait::plainText(view()->webPage()).contains(QLatin1String("Palendor"));
 }
 
 // The print and preview dialogs are modal: each is answered from here while its command
@@ -291,8 +286,8 @@ void tst_Endurance::thousandsOfRandomCommandsLeaveAWorkingReader()
     m_random.seed(20240611);
     openWindow();
     QSignalSpy loaded(view(), &WebBrowser::loadFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBook(), 10000);
+    QVERIFY(EngineWait::forSignals(loaded));
+    ENGINE_TRY_VERIFY(showsBook());
 
     QTimer answering;
     connect(&answering, &QTimer::timeout, this, &tst_Endurance::answerPrintDialogs);
@@ -317,7 +312,7 @@ void tst_Endurance::thousandsOfRandomCommandsLeaveAWorkingReader()
             if (QTest::currentTestFailed())
                 return;
             // A moment for the engine, as between a reader's clicks.
-            QTest::qWait(2);
+            EngineWait::idle(2);
             checkState(QLatin1String(command->name));
             if (QTest::currentTestFailed())
                 return;

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "enginewait.h"
 
 #include "view/finddialog.h"
 #include "view/webbrowser.h"
@@ -18,7 +19,7 @@ static constexpr int engineTimeout = 60000;
 // "apple" three times, once with a capital.
 static const char page[] = "<p>An apple a day.</p><p>Apple pie.</p><p>One more apple.</p>";
 
-class TestFindDialog : public QObject
+class tst_FindDialog : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +43,7 @@ private:
     std::unique_ptr<FindDialog> m_dialog;
 };
 
-void TestFindDialog::initTestCase()
+void tst_FindDialog::initTestCase()
 {
     m_browser = std::make_unique<WebBrowser>();
     m_browser->resize(800, 600);
@@ -50,28 +51,28 @@ void TestFindDialog::initTestCase()
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QString address = QStringLiteral("data:text/html,") + QString::fromLatin1(QUrl::toPercentEncoding(page));
     QVERIFY(m_browser->Navigate(address));
-    QVERIFY(loaded.wait(engineTimeout));
+    QVERIFY(EngineWait::forSignals(loaded, 1, engineTimeout));
     QVERIFY(loaded.last().value(0).toBool());
 }
 
-void TestFindDialog::init()
+void tst_FindDialog::init()
 {
     m_dialog = std::make_unique<FindDialog>(m_browser->webPage());
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
 }
 
-void TestFindDialog::cleanup()
+void tst_FindDialog::cleanup()
 {
     m_dialog.reset();
 }
 
-void TestFindDialog::cleanupTestCase()
+void tst_FindDialog::cleanupTestCase()
 {
     m_browser.reset();
 }
 
-void TestFindDialog::type(const QString &text)
+void tst_FindDialog::type(const QString &text)
 {
     auto *field = m_dialog->findChild<QLineEdit *>(QStringLiteral("findText"));
     QVERIFY(field);
@@ -80,14 +81,14 @@ void TestFindDialog::type(const QString &text)
     QTest::keyClicks(field, text);
 }
 
-void TestFindDialog::click(const char *button)
+void tst_FindDialog::click(const char *button)
 {
     auto *widget = m_dialog->findChild<QPushButton *>(QLatin1String(button));
     QVERIFY(widget);
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-void TestFindDialog::countsMatches_data()
+void tst_FindDialog::countsMatches_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matchCase");
@@ -101,7 +102,7 @@ void TestFindDialog::countsMatches_data()
     QTest::newRow("absent word") << "pear" << false << "Not found" << true;
 }
 
-void TestFindDialog::countsMatches()
+void tst_FindDialog::countsMatches()
 {
     QFETCH(QString, text);
     QFETCH(bool, matchCase);
@@ -110,45 +111,45 @@ void TestFindDialog::countsMatches()
 
     m_dialog->findChild<QCheckBox *>(QStringLiteral("matchCase"))->setChecked(matchCase);
     type(text);
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), status, engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), status);
     QCOMPARE(m_dialog->isNotFound(), notFound);
     QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("findStatus"))->text(), status);
 }
 
-void TestFindDialog::stepsForwardAndBack()
+void tst_FindDialog::stepsForwardAndBack()
 {
     type(QStringLiteral("apple"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("1 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("1 of 3"));
     click("findNext");
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("2 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("2 of 3"));
     click("findNext");
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("3 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("3 of 3"));
     click("findNext");
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("1 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("1 of 3"));
     click("findPrevious");
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("3 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("3 of 3"));
 
     // From the keyboard, in the text field, which the buttons leave the focus in: Return for
     // the next match, Shift+Return back.
     auto *field = m_dialog->findChild<QLineEdit *>(QStringLiteral("findText"));
     QVERIFY(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("1 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("1 of 3"));
     QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("3 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("3 of 3"));
 
     // Not found, then found again: the not-found state must not stick.
     type(QStringLiteral("applex"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isNotFound(), engineTimeout);
+    ENGINE_TRY_VERIFY(m_dialog->isNotFound());
     type(QStringLiteral("apple"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("1 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("1 of 3"));
     QVERIFY(!m_dialog->isNotFound());
 }
 
-void TestFindDialog::escapeClosesAndReopeningSearchesAgain()
+void tst_FindDialog::escapeClosesAndReopeningSearchesAgain()
 {
     type(QStringLiteral("apple"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->status(), QStringLiteral("1 of 3"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_dialog->status(), QStringLiteral("1 of 3"));
 
     QTest::keyClick(m_dialog->findChild<QLineEdit *>(QStringLiteral("findText")), Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
@@ -156,10 +157,10 @@ void TestFindDialog::escapeClosesAndReopeningSearchesAgain()
 
     // The highlights went with the dialog; they come back with it, where the engine resumes.
     m_dialog->show();
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->status().endsWith(QLatin1String(" of 3")), engineTimeout);
+    ENGINE_TRY_VERIFY(m_dialog->status().endsWith(QLatin1String(" of 3")));
 }
 
-void TestFindDialog::staysClearOfTheMatch()
+void tst_FindDialog::staysClearOfTheMatch()
 {
     QSignalSpy shown(m_dialog.get(), &FindDialog::matchShown);
     type(QStringLiteral("apple"));
@@ -190,5 +191,5 @@ void TestFindDialog::staysClearOfTheMatch()
     QVERIFY(!m_dialog->frameGeometry().intersects(next));
 }
 
-AMBERVALE_TEST_MAIN(TestFindDialog)
+AMBERVALE_TEST_MAIN(tst_FindDialog)
 #include "tst_finddialog.moc"

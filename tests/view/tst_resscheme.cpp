@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "enginewait.h"
 
 #include "resources/elffixture.h"
 #include "view/resourcereader.h"
@@ -13,9 +14,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineView>
-
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -49,7 +47,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestResScheme : public QObject
+class tst_ResScheme : public QObject
 {
     Q_OBJECT
 
@@ -92,7 +90,7 @@ private:
     QWebEngineView *m_view = nullptr;
 };
 
-void TestResScheme::initTestCase()
+void tst_ResScheme::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString binary = QStringLiteral(AMBERVALE_BINARY);
@@ -115,7 +113,7 @@ void TestResScheme::initTestCase()
     m_profile->installUrlSchemeHandler("res", m_scheme);
 }
 
-void TestResScheme::init()
+void tst_ResScheme::init()
 {
     m_view = new QWebEngineView;
     m_view->setPage(new QWebEnginePage(m_profile, m_view));
@@ -124,44 +122,38 @@ void TestResScheme::init()
     m_scheme->requests.clear();
 }
 
-void TestResScheme::cleanup()
+void tst_ResScheme::cleanup()
 {
     delete m_view;
     m_view = nullptr;
 }
 
-void TestResScheme::cleanupTestCase()
+void tst_ResScheme::cleanupTestCase()
 {
     delete m_profile;
     m_profile = nullptr;
 }
 
-bool TestResScheme::load(const QUrl &url)
+bool tst_ResScheme::load(const QUrl &url)
 {
-    QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
-    m_view->page()->load(url);
-    return QTest::qWaitFor([&] { return !finished.isEmpty(); }, EngineTimeout);
+    return EngineWait::load(m_view->page(), url, EngineTimeout);
 }
 
-bool TestResScheme::setWebPage(const QString &html)
+bool tst_ResScheme::setWebPage(const QString &html)
 {
     QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
     m_view->page()->setHtml(html, WebPage);
-    return QTest::qWaitFor([&] { return !finished.isEmpty(); }, EngineTimeout);
+    return EngineWait::forSignals(finished, 1, EngineTimeout);
 }
 
-QVariant TestResScheme::evaluate(const QString &script)
+QVariant tst_ResScheme::evaluate(const QString &script)
 {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    m_view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, EngineTimeout))
-        return QStringLiteral("<no answer from the page>");
-    return **result;
+    return EngineWait::evaluate(m_view->page(), script, EngineTimeout);
 }
 
 // The address is text; characters that mean something in a URL must reach the handler as
 // part of the file's path.
-void TestResScheme::toUrlKeepsEveryCharacter_data()
+void tst_ResScheme::toUrlKeepsEveryCharacter_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("files");
@@ -182,7 +174,7 @@ void TestResScheme::toUrlKeepsEveryCharacter_data()
     QTest::newRow("no resource name") << "res:///opt\\a.exe/" << QStringList{"/opt/a.exe"} << "";
 }
 
-void TestResScheme::toUrlKeepsEveryCharacter()
+void tst_ResScheme::toUrlKeepsEveryCharacter()
 {
     QFETCH(QString, address);
     QFETCH(QStringList, files);
@@ -199,7 +191,7 @@ void TestResScheme::toUrlKeepsEveryCharacter()
     QCOMPARE(location.resourceName, name);
 }
 
-void TestResScheme::showsBook_data()
+void tst_ResScheme::showsBook_data()
 {
     QTest::addColumn<QString>("executable");
 
@@ -210,7 +202,7 @@ void TestResScheme::showsBook_data()
     QTest::newRow("copy in a directory with a backslash in its name") << m_backslashCopy;
 }
 
-void TestResScheme::showsBook()
+void tst_ResScheme::showsBook()
 {
     QFETCH(QString, executable);
 
@@ -227,7 +219,7 @@ void TestResScheme::showsBook()
 
 // Bytes are ISO-8859-1 text, and the resource's trailing NUL is not part of the page: in a
 // textarea left open at the end it would show as U+FFFD.
-void TestResScheme::showsLatin1WithoutTrailingNul()
+void tst_ResScheme::showsLatin1WithoutTrailingNul()
 {
     const QByteArray page = QByteArray("<html><body><p id=p>caf\xe9 na\xefve</p><textarea id=t>end") + '\0';
     const QString path = m_dir.filePath(QStringLiteral("latin1.exe"));
@@ -239,7 +231,7 @@ void TestResScheme::showsLatin1WithoutTrailingNul()
     QCOMPARE(evaluate(QStringLiteral("document.getElementById('t').value")).toString(), QStringLiteral("end"));
 }
 
-void TestResScheme::showsNotFound_data()
+void tst_ResScheme::showsNotFound_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("reason");
@@ -266,7 +258,7 @@ void TestResScheme::showsNotFound_data()
                                        << QStringLiteral("There is no file %1/<i>x&amp;y</i>/ambervale.exe").arg(dir);
 }
 
-void TestResScheme::showsNotFound()
+void tst_ResScheme::showsNotFound()
 {
     QFETCH(QString, address);
     QFETCH(QString, reason);
@@ -281,7 +273,7 @@ void TestResScheme::showsNotFound()
 }
 
 // The book's one link leads to the web; Back must bring the book again.
-void TestResScheme::historyReturnsToBook()
+void tst_ResScheme::historyReturnsToBook()
 {
     const QUrl book = ResScheme::toUrl(StartPage::address(m_awkwardCopy));
     QVERIFY(load(book));
@@ -290,17 +282,17 @@ void TestResScheme::historyReturnsToBook()
 
     QSignalSpy back(m_view->page(), &QWebEnginePage::loadFinished);
     m_view->back();
-    QTRY_VERIFY_WITH_TIMEOUT(!back.isEmpty(), EngineTimeout);
+    QVERIFY(EngineWait::forSignals(back, 1, EngineTimeout));
     QCOMPARE(m_view->page()->url(), book);
     QVERIFY(bodyText().contains(BookTitle));
 
     QSignalSpy forward(m_view->page(), &QWebEnginePage::loadFinished);
     m_view->forward();
-    QTRY_VERIFY_WITH_TIMEOUT(!forward.isEmpty(), EngineTimeout);
+    QVERIFY(EngineWait::forSignals(forward, 1, EngineTimeout));
     QVERIFY(bodyText().contains(QStringLiteral("maker's site")));
 }
 
-void TestResScheme::webPageCannotReachRes_data()
+void tst_ResScheme::webPageCannotReachRes_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("settled");
@@ -321,14 +313,14 @@ void TestResScheme::webPageCannotReachRes_data()
             << "blocked";
 }
 
-void TestResScheme::webPageCannotReachRes()
+void tst_ResScheme::webPageCannotReachRes()
 {
     QFETCH(QString, html);
     QFETCH(QString, settled);
 
     const QUrl book = ResScheme::toUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
     QVERIFY(setWebPage(html.replace(QStringLiteral("RES"), book.toString(QUrl::FullyEncoded))));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.outcome")).toString(), settled, EngineTimeout);
+    ENGINE_TRY_COMPARE(evaluate(QStringLiteral("window.outcome")).toString(), settled);
     QCOMPARE(m_view->page()->url(), WebPage);
     QCOMPARE(m_scheme->requests.size(), 0);
 
@@ -339,14 +331,14 @@ void TestResScheme::webPageCannotReachRes()
     QCOMPARE(m_scheme->requests, QList<QUrl>{ book });
 }
 
-void TestResScheme::webLinkCannotOpenRes()
+void tst_ResScheme::webLinkCannotOpenRes()
 {
     const QUrl book = ResScheme::toUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
     QVERIFY(setWebPage(QStringLiteral("<a id=a href='%1'>book</a>").arg(book.toString(QUrl::FullyEncoded))));
 
     QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
     evaluate(QStringLiteral("document.getElementById('a').click()"));
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), EngineTimeout);
+    QVERIFY(EngineWait::forSignals(finished, 1, EngineTimeout));
     QCOMPARE(finished.last().at(0).toBool(), false);
     QCOMPARE(m_scheme->requests.size(), 0);
     QVERIFY(!bodyText().contains(BookTitle));
@@ -356,7 +348,7 @@ void TestResScheme::webLinkCannotOpenRes()
     QCOMPARE(m_scheme->requests, QList<QUrl>{ book });
 }
 
-bool TestResScheme::loadFilePage(const QByteArray &page)
+bool tst_ResScheme::loadFilePage(const QByteArray &page)
 {
     const QString path = m_dir.filePath(QStringLiteral("strange.exe"));
     return writeFile(path, ElfFixture::elf(ElfFixture::table({ { ResourceReader::Html, 1033, "D.HTM", page + '\0' } })).bytes)
@@ -365,7 +357,7 @@ bool TestResScheme::loadFilePage(const QByteArray &page)
 
 // Whatever a file's page holds, the handler's reply lets it run no script and reach nothing,
 // not even another file's book, on any page that shows it.
-void TestResScheme::filePageRunsAndLoadsNothing_data()
+void tst_ResScheme::filePageRunsAndLoadsNothing_data()
 {
     QTest::addColumn<QString>("body");
 
@@ -378,7 +370,7 @@ void TestResScheme::filePageRunsAndLoadsNothing_data()
     QTest::newRow("style sheet from another file") << "<link rel=stylesheet href='BOOK'>";
 }
 
-void TestResScheme::filePageRunsAndLoadsNothing()
+void tst_ResScheme::filePageRunsAndLoadsNothing()
 {
     QFETCH(QString, body);
     const QUrl book = ResScheme::toUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
@@ -393,7 +385,7 @@ void TestResScheme::filePageRunsAndLoadsNothing()
     QCOMPARE(m_scheme->requests.size(), 1);
 }
 
-void TestResScheme::filePageKeepsItsRenderingMode_data()
+void tst_ResScheme::filePageKeepsItsRenderingMode_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QString>("mode");
@@ -405,7 +397,7 @@ void TestResScheme::filePageKeepsItsRenderingMode_data()
             << "BackCompat";
 }
 
-void TestResScheme::filePageKeepsItsRenderingMode()
+void tst_ResScheme::filePageKeepsItsRenderingMode()
 {
     QFETCH(QByteArray, page);
     QFETCH(QString, mode);
@@ -414,6 +406,6 @@ void TestResScheme::filePageKeepsItsRenderingMode()
     QCOMPARE(bodyText(), QStringLiteral("text"));
 }
 
-AMBERVALE_TEST_MAIN(TestResScheme)
+AMBERVALE_TEST_MAIN(tst_ResScheme)
 
 #include "tst_resscheme.moc"

@@ -2,7 +2,7 @@
 
 #include "view/startpage.h"
 
-class TestStartPage : public QObject
+class tst_StartPage : public QObject
 {
     Q_OBJECT
 
@@ -11,7 +11,7 @@ private Q_SLOTS:
     void address();
 };
 
-void TestStartPage::address_data()
+void tst_StartPage::address_data()
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("expected");
@@ -35,13 +35,13 @@ void TestStartPage::address_data()
     QTest::newRow("no path") << "" << "";
 }
 
-void TestStartPage::address()
+void tst_StartPage::address()
 {
     QFETCH(QString, executable);
     QFETCH(QString, expected);
     QCOMPARE(StartPage::address(executable), expected);
 }
 
-AMBERVALE_TEST_MAIN(TestStartPage)
+AMBERVALE_TEST_MAIN(tst_StartPage)
 
 #include "tst_startpage.moc"

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "enginewait.h"
 
 #include "localwebserver.h"
 #include "resources/elffixture.h"
@@ -80,17 +81,6 @@ static Book readBook()
     if (plain.size() >= 3)
         book.lines = { plain.first(), plain.at(plain.size() / 2), plain.last() };
     return book;
-}
-
-// Runs a script in the page and waits for its result; the state outlives a late answer. The
-// test's scripts run apart from the page's own, which the book does not get to run.
-static QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, engineTimeout))
-        return QVariant(QStringLiteral("<no answer>"));
-    return **answer;
 }
 
 static QString runTool(const QString &program, const QStringList &arguments)
@@ -193,7 +183,7 @@ static bool waitForTitle(QWebEnginePage *page, const QString &title)
     return true;
 }
 
-class TestWebBrowser : public QObject
+class tst_WebBrowser : public QObject
 {
     Q_OBJECT
 
@@ -247,13 +237,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestWebBrowser::initTestCase()
+void tst_WebBrowser::initTestCase()
 {
     // The file dialog keeps its history in the user's settings: not from a test.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
-void TestWebBrowser::init()
+void tst_WebBrowser::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_browser = std::make_unique<WebBrowser>();
@@ -262,13 +252,13 @@ void TestWebBrowser::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_browser.get()));
 }
 
-void TestWebBrowser::cleanup()
+void tst_WebBrowser::cleanup()
 {
     m_browser.reset();
     m_dir.reset();
 }
 
-bool TestWebBrowser::load(QString address)
+bool tst_WebBrowser::load(QString address)
 {
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     if (!m_browser->Navigate(address))
@@ -276,17 +266,17 @@ bool TestWebBrowser::load(QString address)
     return loaded.wait(engineTimeout) && loaded.last().value(0).toBool();
 }
 
-bool TestWebBrowser::loadBook()
+bool tst_WebBrowser::loadBook()
 {
     return load(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
 }
 
-QString TestWebBrowser::shownText()
+QString tst_WebBrowser::shownText()
 {
-    return normalized(evaluate(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
+    return normalized(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
 }
 
-QString TestWebBrowser::printToPdf(PrintChoice choice)
+QString tst_WebBrowser::printToPdf(PrintChoice choice)
 {
     const QString path = m_dir->filePath(QStringLiteral("printed.pdf"));
     QFile::remove(path);
@@ -299,7 +289,7 @@ QString TestWebBrowser::printToPdf(PrintChoice choice)
     return path;
 }
 
-void TestWebBrowser::failureChangesNothing_data()
+void tst_WebBrowser::failureChangesNothing_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<bool>("succeeds");
@@ -328,7 +318,7 @@ void TestWebBrowser::failureChangesNothing_data()
     QTest::newRow("empty web address") << Operation([](V &v) { return v.Navigate2(QString()); }) << false << 9000.f << 6000.f;
 }
 
-void TestWebBrowser::failureChangesNothing()
+void tst_WebBrowser::failureChangesNothing()
 {
     QFETCH(Operation, operation);
     QFETCH(bool, succeeds);
@@ -357,7 +347,7 @@ void TestWebBrowser::failureChangesNothing()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
 }
 
-void TestWebBrowser::backAndForwardStepThroughHistory()
+void tst_WebBrowser::backAndForwardStepThroughHistory()
 {
     const QString first = dataAddress(QStringLiteral("<title>first</title><p>First page</p>"));
     const QString second = dataAddress(QStringLiteral("<title>second</title><p>Second page</p>"));
@@ -365,21 +355,21 @@ void TestWebBrowser::backAndForwardStepThroughHistory()
     QVERIFY(load(second));
 
     QVERIFY(m_browser->GoBack());
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("first"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("first"));
     QVERIFY(!m_browser->GoBack());
 
     QVERIFY(m_browser->GoForward());
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("second"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("second"));
     QVERIFY(!m_browser->GoForward());
     QCOMPARE(m_browser->webPage()->history()->count(), 2);
 }
 
-void TestWebBrowser::newWindowLinkOpensInTheSameView()
+void tst_WebBrowser::newWindowLinkOpensInTheSameView()
 {
     const QString target = dataAddress(QStringLiteral("<title>target</title><p>Opened here</p>"));
     QVERIFY(load(dataAddress(QStringLiteral("<a id=link target=_blank href='%1' style='font-size:40px'>open</a>")
                                      .arg(target))));
-    const QVariantList box = evaluate(m_browser->webPage(), QStringLiteral(
+    const QVariantList box = EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
             "(() => { const r = document.getElementById('link').getBoundingClientRect();"
             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")).toList();
     QCOMPARE(box.size(), 2);
@@ -387,12 +377,12 @@ void TestWebBrowser::newWindowLinkOpensInTheSameView()
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->webPage()->title(), QStringLiteral("target"), engineTimeout);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("target"));
     QCOMPARE(m_browser->webPage()->history()->count(), 2);
     QVERIFY(m_browser->GoBack());
 }
 
-void TestWebBrowser::startPageShowsTheBook_data()
+void tst_WebBrowser::startPageShowsTheBook_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::newRow("as built") << "res:";
@@ -400,7 +390,7 @@ void TestWebBrowser::startPageShowsTheBook_data()
     QTest::newRow("scheme in mixed case") << "Res:";
 }
 
-void TestWebBrowser::startPageShowsTheBook()
+void tst_WebBrowser::startPageShowsTheBook()
 {
     QFETCH(QString, scheme);
     const Book book = readBook();
@@ -416,7 +406,7 @@ void TestWebBrowser::startPageShowsTheBook()
     QVERIFY(!text.contains(u'\0'));
 }
 
-void TestWebBrowser::titleShowsInTheDocumentsColour()
+void tst_WebBrowser::titleShowsInTheDocumentsColour()
 {
     QVERIFY(loadBook());
     // Antialiased glyphs still have solid cores in the exact colour.
@@ -430,10 +420,10 @@ void TestWebBrowser::titleShowsInTheDocumentsColour()
         }
         return count;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(titlePixels() > 50, engineTimeout);
+    ENGINE_TRY_VERIFY(titlePixels() > 50);
 }
 
-void TestWebBrowser::zoomScalesTextButNotPictures()
+void tst_WebBrowser::zoomScalesTextButNotPictures()
 {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -446,7 +436,7 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
                                      .arg(QString::fromLatin1(png.toBase64())))));
 
     const auto measure = [this] {
-        return evaluate(m_browser->webPage(), QStringLiteral(
+        return EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
                 "(() => { const t = document.getElementById('text').getBoundingClientRect();"
                 " const p = document.getElementById('picture').getBoundingClientRect();"
                 " return [t.height, p.width, p.height]; })()")).toList();
@@ -459,9 +449,9 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
     for (int level = 0; level <= 4; ++level) {
         QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, level));
         if (level == 0)
-            QTRY_VERIFY_WITH_TIMEOUT(textHeight() < normal, engineTimeout);
+            ENGINE_TRY_VERIFY(textHeight() < normal);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(textHeight() > previous, engineTimeout);
+            ENGINE_TRY_VERIFY(textHeight() > previous);
         const QVariantList sizes = measure();
         previous = sizes.value(0).toDouble();
         if (level == 2)
@@ -472,7 +462,7 @@ void TestWebBrowser::zoomScalesTextButNotPictures()
     QCOMPARE(m_browser->textSize(), 4);
 }
 
-void TestWebBrowser::printToPdfFileKeepsTheText()
+void tst_WebBrowser::printToPdfFileKeepsTheText()
 {
     const Book book = readBook();
     QVERIFY(!book.lines.isEmpty());
@@ -496,7 +486,7 @@ void TestWebBrowser::printToPdfFileKeepsTheText()
         QVERIFY2(text.contains(line), qPrintable(line));
 }
 
-void TestWebBrowser::cancelledPrintPrintsNothing()
+void tst_WebBrowser::cancelledPrintPrintsNothing()
 {
     QVERIFY(loadBook());
     QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
@@ -515,15 +505,15 @@ void TestWebBrowser::cancelledPrintPrintsNothing()
     QVERIFY(!QFile::exists(cancelled));
 }
 
-void TestWebBrowser::printSelectionPrintsOnlyTheSelection()
+void tst_WebBrowser::printSelectionPrintsOnlyTheSelection()
 {
     QVERIFY(load(dataAddress(QStringLiteral("<p id=chosen>Printed paragraph alpha</p>"
                                             "<p>Unprinted paragraph beta</p>"))));
-    evaluate(m_browser->webPage(), QStringLiteral(
+    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
             "const range = document.createRange();"
             "range.selectNodeContents(document.getElementById('chosen'));"
             "getSelection().removeAllRanges(); getSelection().addRange(range);"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->webPage()->hasSelection(), engineTimeout);
+    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
 
     const QString pdf = printToPdf({ .selectionOnly = true });
     QVERIFY(!pdf.isEmpty());
@@ -531,7 +521,7 @@ void TestWebBrowser::printSelectionPrintsOnlyTheSelection()
     QCOMPARE(text, QStringLiteral("Printed paragraph alpha"));
 }
 
-void TestWebBrowser::printPageRangePrintsThosePages()
+void tst_WebBrowser::printPageRangePrintsThosePages()
 {
     QVERIFY(loadBook());
     const QString all = printToPdf();
@@ -548,13 +538,13 @@ void TestWebBrowser::printPageRangePrintsThosePages()
     QCOMPARE(normalized(somePages.value(1)), normalized(allPages.value(2)));
 }
 
-void TestWebBrowser::previewShowsThePagesThatPrint()
+void tst_WebBrowser::previewShowsThePagesThatPrint()
 {
     QVERIFY(loadBook());
     int previewPages = 0;
     whenShown<QPrintPreviewDialog>(m_browser.get(), [&previewPages](QPrintPreviewDialog *dialog) {
         auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        if (QTest::qWaitFor([pages] { return pages->pageCount() > 0; }, engineTimeout))
+        if (EngineWait::until([pages] { return pages->pageCount() > 0; }, engineTimeout))
             previewPages = pages->pageCount();
         dialog->reject();
     });
@@ -566,7 +556,7 @@ void TestWebBrowser::previewShowsThePagesThatPrint()
     QCOMPARE(pdfPageCount(pdf), previewPages);
 }
 
-void TestWebBrowser::previewPrintsToPdfFile()
+void tst_WebBrowser::previewPrintsToPdfFile()
 {
     QVERIFY(loadBook());
     const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
@@ -576,7 +566,7 @@ void TestWebBrowser::previewPrintsToPdfFile()
         for (QAction *action : dialog->findChildren<QAction *>())
             if (action->text().remove(u'&') == QLatin1String("Print"))
                 print = action;
-        if (!print || !QTest::qWaitFor([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
+        if (!print || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
             dialog->reject();
             return;
         }
@@ -596,7 +586,7 @@ void TestWebBrowser::previewPrintsToPdfFile()
     QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(book.title));
 }
 
-void TestWebBrowser::selectAllThenCopyTakesTheBook()
+void tst_WebBrowser::selectAllThenCopyTakesTheBook()
 {
     const Book book = readBook();
     QVERIFY(!book.lines.isEmpty());
@@ -604,17 +594,17 @@ void TestWebBrowser::selectAllThenCopyTakesTheBook()
     QGuiApplication::clipboard()->clear();
 
     QVERIFY(m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->webPage()->hasSelection(), engineTimeout);
+    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
     QVERIFY(m_browser->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), engineTimeout);
+    ENGINE_TRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
     const QString copied = normalized(QGuiApplication::clipboard()->text());
     QVERIFY(copied.startsWith(book.title));
     for (const QString &line : book.lines)
         QVERIFY2(copied.contains(line), qPrintable(line));
 }
 
-void TestWebBrowser::findCommandOpensOneFindDialog()
+void tst_WebBrowser::findCommandOpensOneFindDialog()
 {
     QVERIFY(load(dataAddress(QStringLiteral("<p>Something to look for.</p>"))));
     // As the program's Find command does it: focus, then Ctrl+F to whichever widget has it.
@@ -650,7 +640,7 @@ void TestWebBrowser::findCommandOpensOneFindDialog()
     QVERIFY(!m_browser->SetFocus());
 }
 
-void TestWebBrowser::endedRendererShowsOurPageThenTheBookAgain()
+void tst_WebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 {
     QVERIFY(loadBook());
     const qint64 renderer = m_browser->webPage()->renderProcessPid();
@@ -672,7 +662,7 @@ void TestWebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 
 // A file named as the start page names it, dropped beside a copy of the program, is read
 // in the program's place: whatever its page holds, it shows as text and reaches nothing.
-void TestWebBrowser::strangeBookRunsNothing_data()
+void tst_WebBrowser::strangeBookRunsNothing_data()
 {
     QTest::addColumn<QString>("body");
 
@@ -691,7 +681,7 @@ void TestWebBrowser::strangeBookRunsNothing_data()
     QTest::newRow("refresh to a web server") << "<meta http-equiv=refresh content='0; url=SERVER/leak.html'>";
 }
 
-void TestWebBrowser::strangeBookRunsNothing()
+void tst_WebBrowser::strangeBookRunsNothing()
 {
     QFETCH(QString, body);
     LocalWebServer server;
@@ -717,7 +707,7 @@ void TestWebBrowser::strangeBookRunsNothing()
         QVERIFY(title.value(0).toString() != QLatin1String("ran"));
 }
 
-void TestWebBrowser::webPageOpensNoWindowByItself()
+void tst_WebBrowser::webPageOpensNoWindowByItself()
 {
     LocalWebServer server;
     QVERIFY(server.start());
@@ -733,7 +723,7 @@ void TestWebBrowser::webPageOpensNoWindowByItself()
     QCOMPARE(server.requests(), QStringList{ QStringLiteral("/opener.html") });
 }
 
-void TestWebBrowser::webPageDialogsCannotHoldTheReader_data()
+void tst_WebBrowser::webPageDialogsCannotHoldTheReader_data()
 {
     QTest::addColumn<QString>("script");
     QTest::newRow("alerts") << "for (let i = 0; i < 20; ++i) alert(i);";
@@ -743,7 +733,7 @@ void TestWebBrowser::webPageDialogsCannotHoldTheReader_data()
                                         " clearInterval(t); document.title = 'done'; } }, 10);";
 }
 
-void TestWebBrowser::webPageDialogsCannotHoldTheReader()
+void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
 {
     QFETCH(QString, script);
     LocalWebServer server;
@@ -759,7 +749,7 @@ void TestWebBrowser::webPageDialogsCannotHoldTheReader()
     QCOMPARE(*answered, 3);
 }
 
-void TestWebBrowser::webPagePermissionsAreRefused_data()
+void tst_WebBrowser::webPagePermissionsAreRefused_data()
 {
     QTest::addColumn<QString>("script");
     QTest::newRow("location") << "navigator.geolocation.getCurrentPosition(() => answer('granted'), () => answer('refused'));";
@@ -769,7 +759,7 @@ void TestWebBrowser::webPagePermissionsAreRefused_data()
                ".then(() => answer('granted'), () => answer('refused'));";
 }
 
-void TestWebBrowser::webPagePermissionsAreRefused()
+void tst_WebBrowser::webPagePermissionsAreRefused()
 {
     QFETCH(QString, script);
     LocalWebServer server;
@@ -785,7 +775,7 @@ void TestWebBrowser::webPagePermissionsAreRefused()
 }
 
 // A page that objects to being left is left all the same, and without a question.
-void TestWebBrowser::webPageCannotKeepTheProgramThere()
+void tst_WebBrowser::webPageCannotKeepTheProgramThere()
 {
     LocalWebServer server;
     QVERIFY(server.start());
@@ -809,7 +799,7 @@ void TestWebBrowser::webPageCannotKeepTheProgramThere()
     QCOMPARE(*answered, 0);
 }
 
-void TestWebBrowser::webPageDownloadsNothing()
+void tst_WebBrowser::webPageDownloadsNothing()
 {
     LocalWebServer server;
     QVERIFY(server.start());
@@ -829,7 +819,7 @@ void TestWebBrowser::webPageDownloadsNothing()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
 }
 
-void TestWebBrowser::webPageCannotShowTheProgramsPictures()
+void tst_WebBrowser::webPageCannotShowTheProgramsPictures()
 {
     LocalWebServer server;
     QVERIFY(server.start());
@@ -853,14 +843,14 @@ static QProgressDialog *printWaiting()
 
 // While the engine prepares pages, the reader's Start Page must neither go through nor take
 // the engine down, and a modal dialog is up all along.
-void TestWebBrowser::navigationWaitsForPrinting_data()
+void tst_WebBrowser::navigationWaitsForPrinting_data()
 {
     QTest::addColumn<bool>("preview");
     QTest::newRow("print to a PDF file") << false;
     QTest::newRow("print preview") << true;
 }
 
-void TestWebBrowser::navigationWaitsForPrinting()
+void tst_WebBrowser::navigationWaitsForPrinting()
 {
     QFETCH(bool, preview);
     LocalWebServer server;
@@ -921,12 +911,12 @@ void TestWebBrowser::navigationWaitsForPrinting()
 }
 
 // A page's own print handler runs inside the job; one that never returns must not hold it.
-void TestWebBrowser::endlessPrintHandlerHoldsNothing_data()
+void tst_WebBrowser::endlessPrintHandlerHoldsNothing_data()
 {
     navigationWaitsForPrinting_data();
 }
 
-void TestWebBrowser::endlessPrintHandlerHoldsNothing()
+void tst_WebBrowser::endlessPrintHandlerHoldsNothing()
 {
     QFETCH(bool, preview);
     LocalWebServer server;
@@ -960,12 +950,12 @@ void TestWebBrowser::endlessPrintHandlerHoldsNothing()
 }
 
 // A page stuck in a loop of its own cannot answer a job: the reader cancels the wait.
-void TestWebBrowser::stuckPageCanBeCancelled_data()
+void tst_WebBrowser::stuckPageCanBeCancelled_data()
 {
     navigationWaitsForPrinting_data();
 }
 
-void TestWebBrowser::stuckPageCanBeCancelled()
+void tst_WebBrowser::stuckPageCanBeCancelled()
 {
     QFETCH(bool, preview);
     LocalWebServer server;
@@ -1005,5 +995,5 @@ void TestWebBrowser::stuckPageCanBeCancelled()
     QVERIFY(shownText().startsWith(readBook().title));
 }
 
-AMBERVALE_TEST_MAIN(TestWebBrowser)
+AMBERVALE_TEST_MAIN(tst_WebBrowser)
 #include "tst_webbrowser.moc"
