@@ -2,9 +2,11 @@
 # Installs the Debian packages that building (and, with --test, testing) needs, if missing.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils)
+packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(poppler-utils xvfb xauth)
+    # The closing-order test drives the windows under a window manager; the no-trace test
+    # runs a session bus of its own.
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon)
 fi
 
 missing=()

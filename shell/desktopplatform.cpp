@@ -2,6 +2,7 @@
 
 #include "about/aboutbox.h"
 #include "about/processlauncher.h"
+#include "common/programwindow.h"
 #include "faithbar/steadyclock.h"
 #include "view/webbrowser.h"
 
@@ -50,8 +51,11 @@ void DesktopPlatform::endProgram()
 
 void DesktopPlatform::runtimeError(const QString &message)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Ambervale"),
-                          QObject::tr("Run-time error:\n\n%1").arg(message));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ambervale"),
+                    QObject::tr("Run-time error:\n\n%1").arg(message));
+    // The program ends when the reader has read it, not when its last other window goes.
+    ProgramWindow::mark(&box);
+    box.exec();
     end(1);
 }
 

@@ -10,6 +10,7 @@
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
 #include "common/guard.h"
+#include "common/programwindow.h"
 #include "common/twips.h"
 #include "faithbar/quotationchain.h"
 #include "faithbar/quotations.h"
@@ -71,6 +72,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
+    ProgramWindow::mark(this);
     setWindowTitle(QStringLiteral("Ambervale"));
     setWindowIcon(QIcon(QStringLiteral(":/ambervale.ico")));
 

@@ -6,13 +6,17 @@
 #include "warmup.h"
 
 #include "common/guard.h"
+#include "common/programwindow.h"
+#include "common/taskbar.h"
 #include "common/twips.h"
 
 #include <QPainter>
 #include <QTimer>
 
 Splash::Splash(Platform &platform, WarmUp *warmUp)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    // A tool window rather than a splash screen: window managers offer no close on a splash
+    // screen, and nothing may refuse to close this one.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_platform(platform)
     , m_warmUp(warmUp)
     , m_picture(QStringLiteral(":/splash.gif"))
@@ -21,8 +25,10 @@ Splash::Splash(Platform &platform, WarmUp *warmUp)
     setObjectName(QStringLiteral("Splash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ProgramWindow::mark(this);
     setGeometry(Twips::toPixels(3675), Twips::toPixels(3165), Twips::toPixels(5460), Twips::toPixels(1950));
     setFocusPolicy(Qt::NoFocus);
+    Taskbar::keepOut(this);
 
     // The period starts with the window, before it is first painted.
     m_timer->setObjectName(QStringLiteral("Timer1"));

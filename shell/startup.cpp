@@ -31,7 +31,8 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     app.setQuitOnLastWindowClosed(false);
 
     Lifetime lifetime;
-    QObject::connect(&lifetime, &Lifetime::ended, &app, &QCoreApplication::quit);
+    // Not quit(): that asks every window to close first and gives up while any stays visible.
+    QObject::connect(&lifetime, &Lifetime::ended, &app, [] { QCoreApplication::exit(0); });
 
     DesktopPlatform platform;
     WarmUp warmUp;
