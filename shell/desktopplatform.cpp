@@ -2,6 +2,7 @@
 
 #include "about/aboutbox.h"
 #include "about/processlauncher.h"
+#include "common/localfilename.h"
 #include "common/programwindow.h"
 #include "faithbar/steadyclock.h"
 #include "view/webbrowser.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <climits>
+#include <unistd.h>
 
 DesktopPlatform::DesktopPlatform()
     : m_clock(std::make_unique<SteadyClock>())
@@ -21,7 +25,14 @@ DesktopPlatform::~DesktopPlatform() = default;
 
 QString DesktopPlatform::executablePath() const
 {
-    return QCoreApplication::applicationFilePath();
+    // The system's own bytes: the toolkit's answer is empty for a folder whose name is not
+    // valid UTF-8.
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || length >= path.size())
+        return QCoreApplication::applicationFilePath();
+    path.truncate(length);
+    return LocalFileName::decode(path);
 }
 
 DocumentView *DesktopPlatform::createDocumentView(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "desktopplatform.h"
 #include "lifetime.h"
+#include "sessionbus.h"
 #include "splash.h"
 #include "warmup.h"
 
@@ -21,6 +22,7 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // The GL driver keeps a shader cache of its own under the user's cache folder; only its
     // environment switch turns it off, and it must be set before the first GL context.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    SessionBus::keepFromLaunching();
     QApplication app(argc, argv);
     // Qt's own dialogs (the file chooser behind printing to a file) remember their last folder
     // in a settings file; the program keeps nothing, so those settings go nowhere.

@@ -1,11 +1,17 @@
 #include "resourcereader.h"
 
+#include "common/localfilename.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
 #include <limits>
 #include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -292,9 +298,15 @@ Resource readFromTable(RangeReader &file, const Section &section, quint32 type, 
 
 ResourceReader::Resource ResourceReader::read(const QString &filePath, quint32 type, const QString &name)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by the bytes of its name, which need not be valid UTF-8 (LocalFileName).
+    const int descriptor = ::open(LocalFileName::encode(filePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return notFound(QStringLiteral("the file %1 cannot be opened: %2").arg(filePath, qt_error_string(errno)));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return notFound(QStringLiteral("the file %1 cannot be opened: %2").arg(filePath, file.errorString()));
+    }
     return read(&file, type, name);
 }
 
