@@ -44,6 +44,10 @@ void Splash::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), SystemColors::inactiveCaption());
     // Natural size from the top-left corner: what lies beyond the window is cut off.
     painter.drawPixmap(0, 0, m_picture);
+    if (!m_painted) {
+        m_painted = true;
+        Q_EMIT shown();
+    }
 }
 
 void Splash::Timer1_Timer()
