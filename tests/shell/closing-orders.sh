@@ -77,7 +77,9 @@ window() {
 }
 await_window() { within 60 window "$1" >/dev/null || fail "no window \"$1\" came"; window "$1"; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-running() { kill -0 "$app" 2>/dev/null && [[ $(ps -o stat= -p "$app") != Z* ]]; }
+# An ended program stays a zombie until it is waited for; read from /proc, as procps may be
+# missing.
+running() { kill -0 "$app" 2>/dev/null && [[ $(sed 's/.*) //' "/proc/$app/stat" 2>/dev/null | cut -d' ' -f1) != Z ]]; }
 close_window() { wmctrl -i -c "$1"; }
 
 # Keys to the main window, as typed: the menu bar is reached with Alt and the arrow keys.
@@ -96,7 +98,7 @@ open_about() {
 file_exit() { keys_to_main alt Down x; }
 
 expect_end() {
-    if ! within 30 sh -c "! kill -0 $app 2>/dev/null || ps -o stat= -p $app | grep -q '^Z'"; then
+    if ! within 30 eval '! running'; then
         fail "the program still runs with windows: $(xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | tr "\n" ",")"
         # Where its main thread waits, for a program that did not end.
         [[ -n ${CLOSING_ORDERS_DEBUG:-} ]] && gdb -p "$app" -batch -ex "thread 1" -ex "bt 40" 2>/dev/null | grep -E "^#" | cut -c1-200
