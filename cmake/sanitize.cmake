@@ -22,7 +22,7 @@ if(AMBERVALE_SANITIZE)
     # new_delete_type_mismatch=0: the engine deletes some of its own objects with the size of a
     # base class (QWebEnginePage's destructor, in every test that shows a page). ASan has no
     # suppression for this check, so it is off for the whole process.
-    set(AMBERVALE_ASAN_OPTIONS "detect_leaks=1:malloc_context_size=2:new_delete_type_mismatch=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1")
+    set(AMBERVALE_ASAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitize-asan.supp:detect_leaks=1:malloc_context_size=2:new_delete_type_mismatch=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1")
     set(AMBERVALE_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitize-lsan.supp:print_suppressions=0")
     set(AMBERVALE_UBSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitize-ubsan.supp:print_stacktrace=1:halt_on_error=1")
 

@@ -3,9 +3,12 @@
 set -euo pipefail
 
 # dpkg-dev: cpack's dpkg-shlibdeps works out the Debian package's library dependencies with it.
-packages=(cmake g++ make qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
+# pkg-config and libxcb1-dev: windows kept out of the taskbar through the X connection.
+packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(poppler-utils xvfb xauth)
+    # The closing-order test drives the windows under a window manager; the no-trace test
+    # runs a session bus of its own.
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon)
 fi
 
 missing=()

@@ -2,12 +2,17 @@
 
 #include "about/aboutbox.h"
 #include "about/processlauncher.h"
+#include "common/localfilename.h"
+#include "common/programwindow.h"
 #include "faithbar/steadyclock.h"
 #include "view/webbrowser.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <climits>
+#include <unistd.h>
 
 DesktopPlatform::DesktopPlatform()
     : m_clock(std::make_unique<SteadyClock>())
@@ -20,7 +25,14 @@ DesktopPlatform::~DesktopPlatform() = default;
 
 QString DesktopPlatform::executablePath() const
 {
-    return QCoreApplication::applicationFilePath();
+    // The system's own bytes: the toolkit's answer is empty for a folder whose name is not
+    // valid UTF-8.
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || length >= path.size())
+        return QCoreApplication::applicationFilePath();
+    path.truncate(length);
+    return LocalFileName::decode(path);
 }
 
 DocumentView *DesktopPlatform::createDocumentView(QWidget *parent)
@@ -50,8 +62,11 @@ void DesktopPlatform::endProgram()
 
 void DesktopPlatform::runtimeError(const QString &message)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Ambervale"),
-                          QObject::tr("Run-time error:\n\n%1").arg(message));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ambervale"),
+                    QObject::tr("Run-time error:\n\n%1").arg(message));
+    // The program ends when the reader has read it, not when its last other window goes.
+    ProgramWindow::mark(&box);
+    box.exec();
     end(1);
 }
 

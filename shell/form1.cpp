@@ -11,6 +11,7 @@
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
 #include "common/guard.h"
+#include "common/programwindow.h"
 #include "common/screenkeeper.h"
 #include "common/twips.h"
 #include "faithbar/quotationchain.h"
@@ -73,6 +74,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
+    ProgramWindow::mark(this);
     setWindowTitle(QStringLiteral("Ambervale"));
     setWindowIcon(QIcon(QStringLiteral(":/ambervale.ico")));
 

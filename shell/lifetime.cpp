@@ -1,13 +1,18 @@
 #include "lifetime.h"
 
+#include "common/programwindow.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
 static bool isProgramWindow(const QWidget *widget)
 {
-    // A widget rendered off the screen is no window a reader can see or close.
-    if (!widget->isWindow() || widget->parentWidget() || widget->testAttribute(Qt::WA_DontShowOnScreen))
+    // A dialog goes with the window that owns it. The engine's views, a widget rendered off the
+    // screen and whatever else the toolkit makes a window of its own are no windows a reader
+    // can see or close.
+    if (!widget->isWindow() || widget->parentWidget() || widget->testAttribute(Qt::WA_DontShowOnScreen)
+        || !ProgramWindow::isMarked(widget))
         return false;
     switch (widget->windowType()) {
     case Qt::Popup:

@@ -3,8 +3,9 @@
 
 #include <QObject>
 
-// The program ends by itself when no window of it remains. The test runs only when no
-// handler is running, so a handler that closes one window and opens the next does not end it.
+// The program ends by itself when no window of it remains (ProgramWindow). The test runs only
+// when no handler is running, so a handler that closes one window and opens the next does not
+// end it.
 class Lifetime : public QObject
 {
     Q_OBJECT

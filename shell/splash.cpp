@@ -6,14 +6,18 @@
 #include "warmup.h"
 
 #include "common/guard.h"
+#include "common/programwindow.h"
 #include "common/screenkeeper.h"
+#include "common/taskbar.h"
 #include "common/twips.h"
 
 #include <QPainter>
 #include <QTimer>
 
 Splash::Splash(Platform &platform, WarmUp *warmUp)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    // A tool window rather than a splash screen: window managers offer no close on a splash
+    // screen, and nothing may refuse to close this one.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_platform(platform)
     , m_warmUp(warmUp)
     , m_picture(QStringLiteral(":/splash.gif"))
@@ -22,9 +26,11 @@ Splash::Splash(Platform &platform, WarmUp *warmUp)
     setObjectName(QStringLiteral("Splash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ProgramWindow::mark(this);
     setGeometry(Twips::toPixels(3675), Twips::toPixels(3165), Twips::toPixels(5460), Twips::toPixels(1950));
     ScreenKeeper::keep(this);
     setFocusPolicy(Qt::NoFocus);
+    Taskbar::keepOut(this);
 
     // The period starts with the window, before it is first painted.
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -40,6 +46,10 @@ void Splash::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), SystemColors::inactiveCaption());
     // Natural size from the top-left corner: what lies beyond the window is cut off.
     painter.drawPixmap(0, 0, m_picture);
+    if (!m_painted) {
+        m_painted = true;
+        Q_EMIT shown();
+    }
 }
 
 void Splash::Timer1_Timer()

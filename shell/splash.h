@@ -21,6 +21,10 @@ public:
 
     QTimer *Timer1() const { return m_timer; }
 
+Q_SIGNALS:
+    // The picture is on the screen for the first time.
+    void shown();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -31,6 +35,7 @@ private:
     QPointer<WarmUp> m_warmUp;
     QPixmap m_picture;
     QTimer *m_timer = nullptr;
+    bool m_painted = false;
 };
 
 #endif // SPLASH_H

@@ -2,6 +2,7 @@
 
 #include "desktopplatform.h"
 #include "lifetime.h"
+#include "sessionbus.h"
 #include "splash.h"
 #include "startupcheck.h"
 #include "warmup.h"
@@ -35,6 +36,7 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
         return EXIT_FAILURE;
     }
     StartupCheck::quietEngine();
+    SessionBus::keepFromLaunching();
     const QtMessageHandler handler = StartupCheck::watchPlatform();
     // The program takes no arguments: Qt and the engine see its name only, so that nothing on
     // the command line (a style, a platform plugin, an engine debugging port) changes it.
@@ -56,14 +58,18 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     app.setQuitOnLastWindowClosed(false);
 
     Lifetime lifetime;
-    QObject::connect(&lifetime, &Lifetime::ended, &app, &QCoreApplication::quit);
+    // Not quit(): that asks every window to close first and gives up while any stays visible.
+    QObject::connect(&lifetime, &Lifetime::ended, &app, [] { QCoreApplication::exit(0); });
 
     DesktopPlatform platform;
     WarmUp warmUp;
     auto *splash = new Splash(platform, &warmUp);
     splash->show();
-    // The engine starts once the splash is on screen, not before.
-    QTimer::singleShot(0, &warmUp, [&] { warmUp.start(StartPage::address(platform.executablePath())); });
+    // The engine starts once the splash has been painted, not before: its start holds up the
+    // event loop, and a window manager may take a while to map the splash.
+    QObject::connect(splash, &Splash::shown, &warmUp, [&] {
+        warmUp.start(StartPage::address(platform.executablePath()));
+    }, Qt::QueuedConnection);
     if (started)
         started(platform);
     const int exitCode = app.exec();

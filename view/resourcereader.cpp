@@ -1,5 +1,7 @@
 #include "resourcereader.h"
 
+#include "common/localfilename.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
@@ -311,9 +313,10 @@ Resource readFromTable(RangeReader &file, const Section &section, quint32 type, 
 
 ResourceReader::Resource ResourceReader::read(const QString &filePath, quint32 type, const QString &name)
 {
-    // The name may have been swapped for a pipe or a device since anyone looked at it: opened
-    // without waiting for a writer, and what was opened is what gets checked.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Opened by the bytes of its name, which need not be valid UTF-8 (LocalFileName). The name
+    // may have been swapped for a pipe or a device since anyone looked at it: opened without
+    // waiting for a writer, and what was opened is what gets checked.
+    const int fd = ::open(LocalFileName::encode(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return notFound(QStringLiteral("the file %1 cannot be opened: %2")
                                 .arg(filePath, QString::fromLocal8Bit(std::strerror(errno))));

@@ -2,6 +2,8 @@
 
 #include "resourcereader.h"
 
+#include "common/localfilename.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QWebEngineUrlScheme>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +56,13 @@ QByteArray notFoundPage(const QString &reason)
             .toUtf8();
 }
 
+// By the bytes of the name, which need not be valid UTF-8 (LocalFileName).
+bool isFile(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(LocalFileName::encode(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The file the address names. Executables here carry no extension, while the address always
 // says ".exe": where "<name>.exe" is missing, "<name>" is read.
 std::optional<QString> existingFile(const QStringList &paths, QString &reason)
@@ -59,12 +70,12 @@ std::optional<QString> existingFile(const QStringList &paths, QString &reason)
     QStringList tried;
     for (const QString &path : paths) {
         tried.append(path);
-        if (QFileInfo(path).isFile())
+        if (isFile(path))
             return path;
         if (path.endsWith(ExeSuffix)) {
             const QString withoutSuffix = path.chopped(ExeSuffix.size());
             tried.append(withoutSuffix);
-            if (QFileInfo(withoutSuffix).isFile())
+            if (isFile(withoutSuffix))
                 return withoutSuffix;
         }
     }
@@ -90,7 +101,7 @@ QUrl ResScheme::toUrl(const QString &rawAddress)
     const QString prefix = Scheme + u':';
     if (!rawAddress.startsWith(prefix, Qt::CaseInsensitive))
         return QUrl(rawAddress);
-    QByteArray path = rawAddress.mid(prefix.size()).toUtf8().toPercentEncoding("/");
+    QByteArray path = LocalFileName::encode(rawAddress.mid(prefix.size())).toPercentEncoding("/");
     // A leading "//" would make what follows a host name, and a host loses its case and its
     // backslashes: it is part of the path here.
     if (path.startsWith("//"))
@@ -102,9 +113,9 @@ ResScheme::Location ResScheme::locate(const QUrl &url)
 {
     // Everything after "res:" up to a query or fragment, decoded again: a "#", "?" or "%"
     // of the file's path came percent-encoded (toUrl).
-    QString address = QUrl::fromPercentEncoding(
+    QString address = LocalFileName::decode(QByteArray::fromPercentEncoding(
             url.toString(QUrl::RemoveScheme | QUrl::RemoveQuery | QUrl::RemoveFragment
-                         | QUrl::FullyEncoded).toLatin1());
+                         | QUrl::FullyEncoded).toLatin1()));
     if (address.startsWith(u"//"))
         address.remove(0, 2);
 

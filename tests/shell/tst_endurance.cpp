@@ -77,6 +77,16 @@ struct MemoryInUse
     int processes = 0;
 };
 
+// How much this process may grow over the run, in KiB. AddressSanitizer holds freed blocks in
+// quarantine before it reuses them, up to 256 MiB by default, with shadow memory for them:
+// there the process grew by 185 MiB where a plain build grows by 7 to 27 MiB. Leaks in that
+// build are LeakSanitizer's to find.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 ownGrowthLimit = (64 + 256) * 1024;
+#else
+constexpr qint64 ownGrowthLimit = 64 * 1024;
+#endif
+
 // Memory in use by this process and by every process below it (the engine's helpers), as the
 // proportional share of their anonymous and shared memory. Pages mapped from files (the
 // libraries) are left out: their share changes with every other program that maps them.
@@ -362,7 +372,7 @@ void tst_Endurance::thousandsOfRandomCommandsLeaveAWorkingReader()
     // change of site and holds whatever its page last did, grew by 10 to 48 MiB. The bounds
     // leave twice that: a leak of 25 KiB a command in this process, or of a renderer's worth
     // now and then in the helpers, goes over them.
-    QVERIFY2(after.own - before.own < 64 * 1024,
+    QVERIFY2(after.own - before.own < ownGrowthLimit,
              qPrintable(QStringLiteral("this process grew by %1 KiB").arg(after.own - before.own)));
     QVERIFY2(after.helpers - before.helpers < 96 * 1024,
              qPrintable(QStringLiteral("the engine's helpers grew by %1 KiB").arg(after.helpers - before.helpers)));

@@ -2,12 +2,16 @@
 #include "testplatform.h"
 
 #include "about/dialog.h"
+#include "common/programwindow.h"
 #include "shell/desktopplatform.h"
 #include "shell/form1.h"
 #include "shell/lifetime.h"
 #include "shell/splash.h"
 
+#include <QDialog>
 #include <QMessageBox>
+
+#include <memory>
 
 class tst_Lifetime : public QObject
 {
@@ -17,6 +21,9 @@ private Q_SLOTS:
     void mainWindowClosedAloneEndsTheProgram();
     void aboutBoxKeepsTheProgramRunning();
     void handlerClosingOneWindowAndOpeningAnotherDoesNotEnd();
+    void onlyTheProgramsWindowsKeepItRunning_data();
+    void onlyTheProgramsWindowsKeepItRunning();
+    void runtimeErrorMessageKeepsItRunningUntilRead();
     void splashShowsMainWindowAfterItsTimer();
     void splashClosedEarlyNeverShowsMainWindow();
     void splashIgnoresClicksAndKeys();
@@ -69,8 +76,10 @@ void tst_Lifetime::handlerClosingOneWindowAndOpeningAnotherDoesNotEnd()
     Lifetime lifetime;
     QSignalSpy ended(&lifetime, &Lifetime::ended);
     QWidget first;
+    ProgramWindow::mark(&first);
     first.show();
     QWidget second;
+    ProgramWindow::mark(&second);
     QTimer::singleShot(0, &first, [&] {
         first.close();
         second.show();
@@ -81,13 +90,87 @@ void tst_Lifetime::handlerClosingOneWindowAndOpeningAnotherDoesNotEnd()
     QTRY_COMPARE(ended.size(), 1);
 }
 
+void tst_Lifetime::onlyTheProgramsWindowsKeepItRunning_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::newRow("a window of the engine or the toolkit") << QStringLiteral("unmarked");
+    QTest::newRow("a window rendered off the screen") << QStringLiteral("off screen");
+    QTest::newRow("the main window's own find dialog") << QStringLiteral("owned dialog");
+    QTest::newRow("a popup") << QStringLiteral("popup");
+}
+
+void tst_Lifetime::onlyTheProgramsWindowsKeepItRunning()
+{
+    QFETCH(QString, other);
+    Lifetime lifetime;
+    QSignalSpy ended(&lifetime, &Lifetime::ended);
+    TestPlatform platform;
+    auto *form = new Form1(platform);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    std::unique_ptr<QWidget> stray;
+    if (other == QLatin1String("owned dialog")) {
+        auto *dialog = new QDialog(form);
+        dialog->show();
+    } else {
+        stray = std::make_unique<QWidget>(nullptr, other == QLatin1String("popup") ? Qt::Popup : Qt::Window);
+        if (other == QLatin1String("off screen"))
+            stray->setAttribute(Qt::WA_DontShowOnScreen);
+        stray->show();
+    }
+    QVERIFY(Lifetime::anyWindowOpen());
+    form->close();
+    QTRY_COMPARE(ended.size(), 1);
+    QVERIFY(!Lifetime::anyWindowOpen());
+}
+
+void tst_Lifetime::runtimeErrorMessageKeepsItRunningUntilRead()
+{
+    // The splash timer's handler fails after the splash has closed: the message is then the
+    // program's only window, and the program must wait for the reader to dismiss it.
+    Lifetime lifetime;
+    QSignalSpy ended(&lifetime, &Lifetime::ended);
+    DesktopPlatform platform;
+    QWidget splash;
+    ProgramWindow::mark(&splash);
+    splash.show();
+    QMessageBox *shown = nullptr;
+    bool endedWhileShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            if (!shown) {
+                shown = box;
+                // Time for the stop rule to look at the windows while the message is up.
+                QTimer::singleShot(200, box, [&, box] {
+                    endedWhileShown = !ended.isEmpty();
+                    box->accept();
+                });
+            }
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [&] {
+        splash.close();
+        platform.runtimeError(QStringLiteral("Object required"));
+    });
+    QCOMPARE(QApplication::exec(), 1);
+    QVERIFY(shown != nullptr);
+    QVERIFY(!endedWhileShown);
+}
+
 void tst_Lifetime::splashShowsMainWindowAfterItsTimer()
 {
     TestPlatform platform;
     QPointer<Splash> splash = new Splash(platform);
     QCOMPARE(splash->geometry(), QRect(245, 211, 364, 130));
     QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(splash->windowType(), Qt::SplashScreen);
+    // A tool window, which window managers let the reader close, unlike a splash screen.
+    QCOMPARE(splash->windowType(), Qt::Tool);
     QVERIFY(splash->Timer1()->isActive());
     QCOMPARE(splash->Timer1()->interval(), 3000);
     splash->show();

@@ -6,10 +6,21 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <filesystem>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // The whole program, from the splash to File > Exit, in a process of its own whose home,
 // settings, cache, data, state, runtime and temporary folders and working folder are fresh
-// and empty: they must all be empty again when it has ended.
+// and empty: they must all be empty again when it has ended, and no process that it started
+// may be left running. With and without a session bus: without one, a desktop that has a bus
+// launcher installed (dbus-launch) would start a bus for the program unless it prevents that.
 class tst_NoTrace : public QObject
 {
     Q_OBJECT
@@ -56,15 +67,104 @@ private:
     QProcess m_server;
 };
 
+// A session bus of the test's own, with no services to start, at an address in the test's
+// temporary folder.
+class SessionBus
+{
+public:
+    ~SessionBus()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(10000))
+                m_daemon.kill();
+        }
+    }
+
+    // The bus's address, or an empty string when there is no bus daemon to start.
+    QString start(const QString &folder)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return {};
+        QFile config(folder + QStringLiteral("/session.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return {};
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                    "<busconfig><type>session</type><listen>unix:dir=%1</listen>\n"
+                                    "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+                                    "</policy></busconfig>\n")
+                             .arg(folder)
+                             .toUtf8());
+        config.close();
+        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted())
+            return {};
+        QByteArray address;
+        while (!address.endsWith('\n') && m_daemon.waitForReadyRead(20000))
+            address += m_daemon.readAllStandardOutput();
+        return QString::fromLatin1(address.trimmed());
+    }
+
+private:
+    QProcess m_daemon;
+};
+
+// The processes that carry `token` in their environment: everything the program started
+// inherits it, daemons that detach from it included.
+static QList<qint64> processesCarrying(const QByteArray &token)
+{
+    QList<qint64> found;
+    const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(token))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Waits, as long as `milliseconds` at most, for the process to end; false if it still runs.
+static bool waitForEnd(qint64 pid, int milliseconds)
+{
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0)
+        return errno == ESRCH;
+    pollfd watch = {descriptor, POLLIN, 0};
+    const bool ended = ::poll(&watch, 1, milliseconds) == 1;
+    ::close(descriptor);
+    return ended;
+}
+
+static QString commandLine(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(ended)");
+    return QString::fromLocal8Bit(file.readAll().replace('\0', ' ').trimmed());
+}
+
 void tst_NoTrace::walkThroughTheProgramLeavesNoTrace_data()
 {
     QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("withBus");
+    QTest::addColumn<bool>("latin1Folder");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("offscreen") << QStringLiteral("offscreen") << QStringList();
-    QTest::newRow("X11 display with GL drawing") << QStringLiteral("xcb") << QStringList();
+    QTest::newRow("offscreen, no session bus") << QStringLiteral("offscreen") << false << false << QStringList();
+    QTest::newRow("X11 display with GL drawing, no session bus") << QStringLiteral("xcb") << false << false << QStringList();
+    QTest::newRow("X11 display with GL drawing, a session bus") << QStringLiteral("xcb") << true << false << QStringList();
+    // The walk begins with the book shown, so the program must find its own file there.
+    QTest::newRow("offscreen, from a folder whose name is not UTF-8")
+            << QStringLiteral("offscreen") << false << true << QStringList();
     // The program takes no arguments; Qt would end it for a platform it cannot find.
     QTest::newRow("offscreen, with a command line")
-            << QStringLiteral("offscreen")
+            << QStringLiteral("offscreen") << false << false
             << QStringList{QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("--webEngineArgs"),
                            QStringLiteral("--remote-debugging-port=0")};
 }
@@ -72,10 +172,27 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace_data()
 void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
 {
     QFETCH(QString, platform);
+    QFETCH(bool, withBus);
+    QFETCH(bool, latin1Folder);
     QFETCH(QStringList, arguments);
     // Made in this test's own temporary folder, outside every folder the program is given.
     QTemporaryDir root;
     QVERIFY(root.isValid());
+    QString driver = QStringLiteral(NOTRACE_DRIVER);
+    const std::filesystem::path odd = (QFile::encodeName(root.path()) + "/lat\xe9in").toStdString();
+    const auto removeOdd = qScopeGuard([&] { std::filesystem::remove_all(odd); });
+    if (latin1Folder) {
+        // The toolkit can name no such file; a link with a plain name leads to it, and the
+        // running program sees the file's own path.
+        QVERIFY(std::filesystem::create_directory(odd));
+        QVERIFY(std::filesystem::copy_file(QFile::encodeName(driver).toStdString(), odd / "notrace_driver"));
+        driver = root.filePath(QStringLiteral("driver"));
+        std::filesystem::create_symlink(odd / "notrace_driver", QFile::encodeName(driver).toStdString());
+    }
+    if (!withBus) {
+        qInfo("a bus launcher (dbus-launch) is %s",
+              QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty() ? "not installed" : "installed");
+    }
     const QList<std::pair<QString, QString>> folders = {
         {QStringLiteral("HOME"), QStringLiteral("home")},
         {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config")},
@@ -100,6 +217,16 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
             QSKIP("No virtual X server (Xvfb) to run on");
         environment.insert(QStringLiteral("DISPLAY"), name);
     }
+    SessionBus bus;
+    if (withBus) {
+        const QString address = bus.start(root.path());
+        if (address.isEmpty())
+            QSKIP("No bus daemon (dbus-daemon) to run a session bus");
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    }
+    const QByteArray token = "AMBERVALE_NOTRACE_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    environment.insert(QString::fromLatin1(token.left(token.indexOf('='))),
+                       QString::fromLatin1(token.mid(token.indexOf('=') + 1)));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
     for (const char *sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -116,7 +243,7 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
 
     QProcess program;
-    program.setProgram(QStringLiteral(NOTRACE_DRIVER));
+    program.setProgram(driver);
     program.setArguments(arguments);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
@@ -143,6 +270,15 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
                              "a word searched", "About box closed with OK", "File > Exit"})
         QVERIFY2(lines.contains(QStringLiteral("step: %1").arg(QLatin1String(step))), qPrintable(log));
 
+    // The engine's helper processes go with the program, a moment after it.
+    QStringList running;
+    for (const qint64 pid : processesCarrying(token)) {
+        if (!waitForEnd(pid, 10000)) {
+            running.append(QStringLiteral("%1 %2").arg(pid).arg(commandLine(pid)));
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+
     QStringList written;
     for (const auto &[variable, name] : folders) {
         const QString path = root.filePath(name);
@@ -157,7 +293,9 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
                                    .arg(entry.isDir() ? QStringLiteral("folder") : QStringLiteral("%1 bytes").arg(entry.size())));
         }
     }
-    QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("the program left behind:\n  ") + written.join(QStringLiteral("\n  "))));
+    QVERIFY2(written.isEmpty() && running.isEmpty(),
+             qPrintable(QStringLiteral("the program left behind:\n  %1\nstill running:\n  %2")
+                                .arg(written.join(QStringLiteral("\n  ")), running.join(QStringLiteral("\n  ")))));
 }
 
 AMBERVALE_TEST_MAIN(tst_NoTrace)

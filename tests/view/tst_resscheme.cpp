@@ -1,6 +1,7 @@
 #include "testmain.h"
 #include "enginewait.h"
 
+#include "common/localfilename.h"
 #include "resources/elffixture.h"
 #include "view/resourcereader.h"
 #include "view/resscheme.h"
@@ -14,6 +15,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineView>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,6 +90,9 @@ private:
     QString m_exeCopy;
     QString m_otherExtensionCopy;
     QString m_backslashCopy;
+    // In a folder whose name is Latin-1, not UTF-8: the toolkit cannot name it, nor remove it.
+    QByteArray m_latin1Folder;
+    QString m_latin1Copy;
     QWebEngineProfile *m_profile = nullptr;
     CountingScheme *m_scheme = nullptr;
     QWebEngineView *m_view = nullptr;
@@ -106,6 +114,11 @@ void tst_ResScheme::initTestCase()
     QVERIFY(QDir().mkpath(backslash));
     m_backslashCopy = backslash + QStringLiteral("/ambervale");
     QVERIFY(QFile::copy(binary, m_backslashCopy));
+    m_latin1Folder = QFile::encodeName(m_dir.path()) + "/lat\xe9in";
+    const QByteArray latin1Copy = m_latin1Folder + "/ambervale";
+    QVERIFY(std::filesystem::create_directory(m_latin1Folder.toStdString()));
+    QVERIFY(std::filesystem::copy_file(QFile::encodeName(binary).toStdString(), latin1Copy.toStdString()));
+    m_latin1Copy = LocalFileName::decode(latin1Copy);
 
     m_profile = new QWebEngineProfile(this);
     QVERIFY(m_profile->isOffTheRecord());
@@ -130,6 +143,7 @@ void tst_ResScheme::cleanup()
 
 void tst_ResScheme::cleanupTestCase()
 {
+    std::filesystem::remove_all(m_latin1Folder.toStdString());
     delete m_profile;
     m_profile = nullptr;
 }
@@ -200,6 +214,7 @@ void tst_ResScheme::showsBook_data()
     QTest::newRow("copy in a directory with spaces, #, % and ?") << m_awkwardCopy;
     QTest::newRow("copy named .exe") << m_exeCopy;
     QTest::newRow("copy in a directory with a backslash in its name") << m_backslashCopy;
+    QTest::newRow("copy in a folder whose name is not UTF-8") << m_latin1Copy;
 }
 
 void tst_ResScheme::showsBook()

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Every order of closing the program's windows, on the real windows: a virtual X screen with a
+# window manager (openbox) that closes, minimises and activates them as a reader's would. Each
+# order must end the program with status 0, and leave no process of it running.
+#
+#   bash tests/shell/closing-orders.sh PROGRAM [ORDER...]
+#
+# Exits 77 (skipped) when the X server, the window manager or the tools to drive them are not
+# installed. CLOSING_ORDERS_DEBUG=1 adds the main thread's stack of a program that did not end.
+set -uo pipefail
+
+program=$1
+shift
+for tool in Xvfb openbox xdotool wmctrl xprop xwininfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (Debian: xvfb openbox xdotool wmctrl x11-utils)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb= wm= app=
+cleanup() {
+    [[ -n $app ]] && kill "$app" 2>/dev/null
+    [[ -n $wm ]] && kill "$wm" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+read -r number <"$work/display"
+export DISPLAY=:$number
+openbox >/dev/null 2>&1 &
+wm=$!
+
+# Waits up to $1 seconds for the command that follows to succeed.
+within() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.1
+    done
+}
+within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
+    echo "the window manager did not start"
+    exit 1
+}
+
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+
+failures=0
+order=
+fail() {
+    echo "FAIL [$order]: $*"
+    failures=$((failures + 1))
+    return 1
+}
+
+# The visible window of the program with this exact title. The splash has none of its own, and
+# the toolkit names it after the program's file.
+window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+await_window() { within 60 window "$1" >/dev/null || fail "no window \"$1\" came"; window "$1"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# An ended program stays a zombie until it is waited for; read from /proc, as procps may be
+# missing.
+running() { kill -0 "$app" 2>/dev/null && [[ $(sed 's/.*) //' "/proc/$app/stat" 2>/dev/null | cut -d' ' -f1) != Z ]]; }
+close_window() { wmctrl -i -c "$1"; }
+
+# Keys to the main window, as typed: the menu bar is reached with Alt and the arrow keys.
+keys_to_main() {
+    local main
+    main=$(window Ambervale) || { fail "no main window to type into"; return 1; }
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1
+    within 10 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $main ]" || fail "main window not active"
+    xdotool key --delay 150 "$@"
+}
+# About is the sixth command on the bar: File, Edit, View, Options, Find, About.
+open_about() {
+    keys_to_main alt Right Right Right Right Right Return
+    within 20 window "About Palendor" >/dev/null || fail "About did not open"
+}
+file_exit() { keys_to_main alt Down x; }
+
+expect_end() {
+    if ! within 30 eval '! running'; then
+        fail "the program still runs with windows: $(xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | tr "\n" ",")"
+        # Where its main thread waits, for a program that did not end.
+        [[ -n ${CLOSING_ORDERS_DEBUG:-} ]] && gdb -p "$app" -batch -ex "thread 1" -ex "bt 40" 2>/dev/null | grep -E "^#" | cut -c1-200
+        return 1
+    fi
+    wait "$app"
+    local status=$?
+    app=
+    [[ $status -eq 0 ]] || fail "exit status $status"
+}
+expect_running() {
+    sleep 1
+    running || fail "the program ended while a window was still open"
+}
+
+has_atom() { xprop -id "$1" "$2" 2>/dev/null | grep -q "$3"; }
+
+order_splash_closed_early() {
+    local splash
+    splash=$(await_window "$(basename "$program")") || return
+    has_atom "$splash" _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE || fail "the window manager offers no close on the splash"
+    has_atom "$splash" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the splash is in the taskbar"
+    close_window "$splash"
+    expect_end || return
+    grep -q '"Ambervale"' "$work/seen" 2>/dev/null && fail "the main window was shown after the splash had closed"
+    return 0
+}
+
+order_main_window_alone() {
+    local main
+    main=$(await_window Ambervale) || return
+    close_window "$main"
+    expect_end
+}
+
+order_main_then_about() {
+    local main about
+    main=$(await_window Ambervale) || return
+    open_about || return
+    about=$(window "About Palendor")
+    has_atom "$about" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the About box is in the taskbar"
+    close_window "$main"
+    expect_running || return
+    viewable "$about" || fail "the About box went with the main window"
+    close_window "$about"
+    expect_end
+}
+
+order_about_then_main() {
+    local main about
+    main=$(await_window Ambervale) || return
+    open_about || return
+    about=$(window "About Palendor")
+    close_window "$about"
+    expect_running || return
+    within 10 sh -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" || fail "the About box did not close"
+    close_window "$main"
+    expect_end
+}
+
+order_file_exit_with_about_and_find() {
+    await_window Ambervale >/dev/null || return
+    open_about || return
+    keys_to_main ctrl+f
+    within 20 window Find >/dev/null || { fail "Find did not open"; return; }
+    file_exit
+    expect_end
+}
+
+order_about_minimised_then_shown_again() {
+    local about
+    await_window Ambervale >/dev/null || return
+    open_about || return
+    about=$(window "About Palendor")
+    xdotool windowminimize --sync "$about"
+    open_about || return
+    within 10 viewable "$about" || fail "the About box stayed minimised"
+    [[ $(xdotool search --onlyvisible --name '^About Palendor$' | wc -l) -eq 1 ]] || fail "a second About box"
+    close_window "$(window Ambervale)"
+    expect_running || return
+    close_window "$about"
+    expect_end
+}
+
+order_about_minimised_then_main_closed() {
+    local about
+    await_window Ambervale >/dev/null || return
+    open_about || return
+    about=$(window "About Palendor")
+    xdotool windowminimize --sync "$about"
+    close_window "$(window Ambervale)"
+    expect_running || return
+    # The one window left must be one the reader can see and close.
+    within 10 viewable "$about" || { fail "the only window left is minimised, out of sight"; return; }
+    close_window "$about"
+    expect_end
+}
+
+orders=("$@")
+[[ ${#orders[@]} -gt 0 ]] || orders=(splash_closed_early main_window_alone main_then_about about_then_main
+    file_exit_with_about_and_find about_minimised_then_shown_again about_minimised_then_main_closed)
+
+for order in "${orders[@]}"; do
+    token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
+    rm -f "$work/seen"
+    env "$token" "$program" >"$work/$order.log" 2>&1 &
+    app=$!
+    # Every title the program shows, for the splash order's check that the main window never came.
+    (while kill -0 "$app" 2>/dev/null; do
+        xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | sed 's/.*/"&"/' >>"$work/seen"
+        sleep 0.2
+    done) &
+    watcher=$!
+    before=$failures
+    "order_$order"
+    [[ -n $app ]] && { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
+    wait "$watcher" 2>/dev/null
+
+    # The engine's helpers end a moment after the program; nothing it started may stay.
+    left() { grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
+    if ! within 10 sh -c "! grep -qlzx -- '$token' /proc/[0-9]*/environ 2>/dev/null"; then
+        for file in $(left); do
+            pid=$(basename "$(dirname "$file")")
+            fail "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+            kill -9 "$pid" 2>/dev/null
+        done
+    fi
+    if [[ $failures -eq $before ]]; then
+        echo "ok   [$order]"
+    else
+        echo "---- program output:"
+        tail -n 15 "$work/$order.log"
+    fi
+done
+
+[[ $failures -eq 0 ]]
