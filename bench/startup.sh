@@ -174,11 +174,12 @@ def reading(name):
         except FileNotFoundError:
             continue
         t0 = next((float(f[1]) for f in lines if f[0] == 't0'), None)
-        steps = [(f[0], float(f[1]) - t0) for f in lines if f[0] in ('pagedown', 'larger') and t0 is not None]
+        # Each step's changes end where the next step (or the quit, which unmaps the window) begins.
+        steps = [(f[0], float(f[1]) - t0) for f in lines if f[0] in ('pagedown', 'larger', 'quit') and t0 is not None]
         changes = [float(f[2]) for f in lines if f[0] == 'change']
         row = {}
-        for i, (step, at) in enumerate(steps):
-            until = steps[i + 1][1] if i + 1 < len(steps) else float('inf')
+        for i, (step, at) in enumerate(steps[:-1]):
+            until = steps[i + 1][1]
             after = [c - at for c in changes if at < c < until]
             if after:
                 row[step + '_first'], row[step + '_last'] = after[0], after[-1]

@@ -13,7 +13,7 @@
 //   probe read
 //       reading once the book is on screen: 2.5 s after the main window shows, Page Down to
 //       the view ("pagedown T"), 2 s later Options > Font Size > Larger ("larger T"), then
-//       quits after 2 s more; T in ms on the monotonic clock, taken just before the step, so
+//       quits after 2 s more ("quit T"); T in ms on the monotonic clock, taken just before the step, so
 //       that a watcher of the screen can time the repaint. "scrolled Y" reports the page's
 //       scroll position after Page Down.
 // With --gl anywhere, the program runs on the engine's GL path instead of its own.
@@ -231,12 +231,22 @@ protected:
         auto *form = qobject_cast<Form1 *>(watched);
         if (form && event->type() == QEvent::Show && !m_form) {
             m_form = form;
-            QTimer::singleShot(2500, this, &ReadingDriver::pageDown);
+            QTimer::singleShot(2300, this, &ReadingDriver::focusView);
         }
         return false;
     }
 
 private:
+    // As a reader would have it before pressing a key: the window active, the view focused.
+    void focusView()
+    {
+        if (auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr) {
+            m_form->activateWindow();
+            browser->SetFocus();
+        }
+        QTimer::singleShot(200, this, &ReadingDriver::pageDown);
+    }
+
     void pageDown()
     {
         auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr;
@@ -264,7 +274,11 @@ private:
         std::printf("larger %.3f\n", monotonicMs());
         std::fflush(stdout);
         m_form->menus()->fontSizeItem(3)->action()->trigger();
-        QTimer::singleShot(2000, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(2000, qApp, [] {
+            std::printf("quit %.3f\n", monotonicMs());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     }
 
     QPointer<Form1> m_form;
