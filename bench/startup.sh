@@ -10,7 +10,12 @@
 #   baseline: first pixel of its window; the title colour in its top strip
 # and the peak of the summed proportional set size (Pss, /proc/<pid>/smaps_rollup) of the
 # process and all its descendants (QtWebEngineProcess), sampled every 50 ms until 1.5 s after
-# the book was painted; also the peak of its anonymous and shmem part alone. One round of untimed runs goes first, to fill the page cache.
+# the book was painted; also the peak of its anonymous and shmem part alone.
+# Reading, per run, by bench/probe (the same start-up with a driver added) on the program's own
+# rendering path and on the engine's GL path: from Page Down sent to the view to the first
+# change of the view's pixels, and to the last (the scroll settled); the same for Options >
+# Font Size > Larger. The view is grabbed every 1 ms.
+# One round of untimed runs goes first, to fill the page cache.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -46,6 +51,8 @@ baseline_stages=(
     -s book:colour:116,137,559,80:000099
 )
 watch=("$PIXELWATCH" -i 1000 -m 50 -l 1500 -T 30000)
+# The reader's view, below its top strip, on screen.
+reading=("$PIXELWATCH" -i 1000 -m 0 -d 25000 -T 30000 -w view:124,185,520,200:1)
 
 run_one() { # name round command...
     local name=$1 round=$2
@@ -65,6 +72,8 @@ for ((round = 0; round <= runs; round++)); do
     # machine falls on all of them alike.
     run_one reader $round "${watch[@]}" "${reader_stages[@]}" -- "$PROGRAM"
     run_one baseline $round "${watch[@]}" "${baseline_stages[@]}" -- "$BASELINE" "$SOURCE_DIR/resources/d.htm"
+    run_one read_software $round "${reading[@]}" -- "$PROBE" read
+    run_one read_gl $round "${reading[@]}" -- "$PROBE" read --gl
     echo "round $round of $runs done" >&2
 done
 echo "load average after:  $(load_average)"
@@ -156,25 +165,68 @@ b_own = line('    peak anonymous + shmem Pss ("own")', 'own', baseline, 'MiB')
 def ratio(a, b):
     return a / b if a is not None and b else None
 
-print('\nratios reader / baseline (medians)')
-for label, a, b in [('start -> first pixel', r_first, b_first),
-                    ('window shown -> book painted (first pixel)', r_shown, b_shown),
-                    ('window shown -> book painted (window mapped)', r_map, b_map),
-                    ('peak Pss', r_pss, b_pss),
-                    ('peak anonymous + shmem Pss', r_own, b_own)]:
-    q = ratio(a, b)
-    print(f'  {label:<52} {q:8.3f}' if q is not None else f'  {label:<52} n/a')
+def reading(name):
+    """Per run: ms from each step sent to the view's first and last change after it."""
+    rows = []
+    for r in range(1, runs + 1):
+        try:
+            lines = [l.split() for l in open(f'{results}/{name}.{r}') if l.strip()]
+        except FileNotFoundError:
+            continue
+        t0 = next((float(f[1]) for f in lines if f[0] == 't0'), None)
+        # Each step's changes end where the next step (or the quit, which unmaps the window) begins.
+        steps = [(f[0], float(f[1]) - t0) for f in lines if f[0] in ('pagedown', 'larger', 'quit') and t0 is not None]
+        changes = [float(f[2]) for f in lines if f[0] == 'change']
+        row = {}
+        for i, (step, at) in enumerate(steps[:-1]):
+            until = steps[i + 1][1]
+            after = [c - at for c in changes if at < c < until]
+            if after:
+                row[step + '_first'], row[step + '_last'] = after[0], after[-1]
+        scrolled = [f[1] for f in lines if f[0] == 'scrolled']
+        if scrolled and float(scrolled[0]) <= 0:
+            row.pop('pagedown_first', None), row.pop('pagedown_last', None)
+        rows.append(row)
+    return rows
 
-print('\ngoals')
-def goal(label, value, limit, unit):
-    shown = 'n/a' if value is None else f'{value:.3f}{unit}' if unit == ' x' else f'{value:.0f}{unit}'
-    verdict = 'n/a ' if value is None else 'met ' if value <= limit else 'MISS'
-    print(f'  {verdict}  {label} ({shown})')
-goal('first splash pixel within 100 ms of start', r_first, 100, ' ms')
-goal('book within 50 ms of the main window showing (its first pixel)', r_shown, 50, ' ms')
-goal("book within 0.4 x the baseline's window-to-painted time (first pixel)", ratio(r_shown, b_shown), 0.4, ' x')
-goal("book within 0.4 x the baseline's window-to-painted time (window mapped)", ratio(r_map, b_map), 0.4, ' x')
-goal('peak Pss within 1.10 x the baseline', ratio(r_pss, b_pss), 1.10, ' x')
+soft, gl = reading('read_software'), reading('read_gl')
+print(f'\nreading (bench/probe read: software runs {len(soft)}, GL runs {len(gl)})')
+read_figures = {}
+for key, label in [('pagedown_first', 'Page Down -> first scrolled pixel'),
+                   ('pagedown_last', 'Page Down -> scroll settled'),
+                   ('larger_first', 'Font Size > Larger -> first re-laid pixel'),
+                   ('larger_last', 'Font Size > Larger -> re-laid text settled')]:
+    print(f'  {label}')
+    read_figures[key] = (line('    software (the program\'s path)', key, soft),
+                         line('    GL (the engine\'s GL path)', key, gl))
+
+print('\nfigures against the bare view and the goals (medians)')
+print(f'  {"":<46} {"reader":>9} {"bare view":>9} {"ratio":>7}  goal')
+def goal(label, value, bare, limit, unit, compare='value'):
+    """compare: 'value' holds the reader's figure to the limit, 'ratio' its ratio to the bare view."""
+    q = ratio(value, bare)
+    checked = q if compare == 'ratio' else value
+    shown = lambda v, u: 'n/a' if v is None else f'{v:.1f}{u}'
+    goal_text = f'<= {limit:g} x bare view' if compare == 'ratio' else f'<= {limit:g}{unit}'
+    verdict = 'n/a   ' if checked is None else 'met   ' if checked <= limit else 'MISSED'
+    print(f'  {label:<46} {shown(value, unit):>9} {shown(bare, unit):>9} '
+          f'{"n/a" if q is None else f"{q:.3f}":>7}  {goal_text:<24} {verdict}')
+goal('start -> first splash pixel', r_first, b_first, 100, ' ms')
+goal('splash gone -> book painted', med(reader, 'closed_to_book')[0], None, 25, ' ms')
+goal('main window mapped -> book painted', r_map, b_map, 0.25, ' ms', 'ratio')
+goal('main window first pixel -> book painted', r_shown, b_shown, 0.25, ' ms', 'ratio')
+goal('peak own memory (anonymous + shmem Pss)', r_own, b_own, 0.85, ' MiB', 'ratio')
+goal('peak total Pss', r_pss, b_pss, 1.0, ' MiB', 'ratio')
+print(f'\n  {"reading, software against GL":<46} {"software":>9} {"GL":>9} {"ratio":>7}  goal')
+for key, label in [('pagedown_first', 'Page Down -> first scrolled pixel'),
+                   ('pagedown_last', 'Page Down -> scroll settled'),
+                   ('larger_first', 'Larger -> first re-laid pixel'),
+                   ('larger_last', 'Larger -> re-laid text settled')]:
+    s_, g_ = read_figures[key]
+    q = ratio(s_, g_)
+    verdict = 'n/a   ' if s_ is None or g_ is None else 'met   ' if s_ <= g_ else 'MISSED'
+    print(f'  {label:<46} {"n/a" if s_ is None else f"{s_:.1f} ms":>9} {"n/a" if g_ is None else f"{g_:.1f} ms":>9} '
+          f'{"n/a" if q is None else f"{q:.3f}":>7}  {"<= the GL path":<24} {verdict}')
 print('\nPss shares a library\'s pages among every process on the machine that maps it, so its\n'
       'file-backed part shrinks while other programs using Qt WebEngine run; the anonymous and\n'
       'shmem part ("own") does not. Timings stretch when the machine is busy: see the load average.')

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTimer>
 
@@ -19,14 +20,29 @@
 
 #include <unistd.h>
 
-int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started)
+namespace {
+
+// Set before the application object. In software the book is drawn in the view's first frame,
+// on screens of any depth, and no shader is compiled. The engine still opens a GL context at
+// its start to probe the driver, and the driver would make its shader cache for it: only the
+// driver's own switch keeps that off the disk.
+void setUpRendering(Rendering rendering)
 {
-    ResScheme::registerScheme();
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    if (rendering == Rendering::Software) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return;
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    // The GL driver keeps a shader cache of its own under the user's cache folder; only its
-    // environment switch turns it off, and it must be set before the first GL context.
-    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+}
+
+} // namespace
+
+int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started, Rendering rendering)
+{
+    ResScheme::registerScheme();
+    setUpRendering(rendering);
     // On Linux the engine hides the page from screen readers unless asked; the book is the
     // program, so a screen reader must reach it.
     qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");

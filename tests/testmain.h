@@ -2,16 +2,18 @@
 #define TESTMAIN_H
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QtTest>
 
 #include "view/resscheme.h"
 
-// The res: scheme must be known before the application object exists, as in the program.
+// The res: scheme must be known, and the engine's renderer chosen, before the application
+// object exists, as in the program.
 #define AMBERVALE_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char **argv)                                                            \
     {                                                                                          \
         ResScheme::registerScheme();                                                           \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                            \
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);                          \
         QApplication app(argc, argv);                                                          \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
         TestObject tc;                                                                         \

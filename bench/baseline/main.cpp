@@ -9,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    // The same application attributes as the reader, so that only the windows differ.
+    // A bare view on the engine's default GL path, with the attributes the reader had there.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(argc, argv);

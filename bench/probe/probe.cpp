@@ -10,7 +10,16 @@
 //   probe start [--trace]
 //       the start-up alone; --trace prints "trace NAME T" lines, T in ms on the monotonic
 //       clock, for the steps of the start-up.
+//   probe read
+//       reading once the book is on screen: 2.5 s after the main window shows, Page Down to
+//       the view ("pagedown T"), 2 s later Options > Font Size > Larger ("larger T"), then
+//       quits after 2 s more ("quit T"); T in ms on the monotonic clock, taken just before the step, so
+//       that a watcher of the screen can time the repaint. "scrolled Y" reports the page's
+//       scroll position after Page Down.
+// With --gl anywhere, the program runs on the engine's GL path instead of its own.
 
+#include "commands/menubar.h"
+#include "commands/menuitem.h"
 #include "faithbar/quotationchain.h"
 #include "faithbar/quotations.h"
 #include "shell/desktopplatform.h"
@@ -20,13 +29,16 @@
 #include "shell/statusbar.h"
 #include "view/webbrowser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChildEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -203,6 +215,75 @@ private:
     bool m_formPainted = false;
 };
 
+// Scrolls a page down and makes the text larger, once the main window has shown the book.
+class ReadingDriver : public QObject
+{
+public:
+    explicit ReadingDriver(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = qobject_cast<Form1 *>(watched);
+        if (form && event->type() == QEvent::Show && !m_form) {
+            m_form = form;
+            QTimer::singleShot(2300, this, &ReadingDriver::focusView);
+        }
+        return false;
+    }
+
+private:
+    // As a reader would have it before pressing a key: the window active, the view focused.
+    void focusView()
+    {
+        if (auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr) {
+            m_form->activateWindow();
+            browser->SetFocus();
+        }
+        QTimer::singleShot(200, this, &ReadingDriver::pageDown);
+    }
+
+    void pageDown()
+    {
+        auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr;
+        QWidget *target = browser ? browser->webView()->focusProxy() : nullptr;
+        if (!target) {
+            std::printf("no view\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::printf("pagedown %.3f\n", monotonicMs());
+        std::fflush(stdout);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+        QTimer::singleShot(1500, this, [browser] {
+            std::printf("scrolled %.0f\n", browser->webPage()->scrollPosition().y());
+            std::fflush(stdout);
+        });
+        QTimer::singleShot(2000, this, &ReadingDriver::larger);
+    }
+
+    void larger()
+    {
+        std::printf("larger %.3f\n", monotonicMs());
+        std::fflush(stdout);
+        m_form->menus()->fontSizeItem(3)->action()->trigger();
+        QTimer::singleShot(2000, qApp, [] {
+            std::printf("quit %.3f\n", monotonicMs());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+
+    QPointer<Form1> m_form;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -212,8 +293,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         options.append(QString::fromLocal8Bit(argv[i]));
     const QString mode = options.value(0, QStringLiteral("start"));
-    if (mode != QLatin1String("start") && mode != QLatin1String("faith"))
+    if (mode != QLatin1String("start") && mode != QLatin1String("faith") && mode != QLatin1String("read"))
         return 2;
+    const Rendering rendering = options.contains(QStringLiteral("--gl")) ? Rendering::OpenGL : Rendering::Software;
     tracing = options.contains(QStringLiteral("--trace"));
     if (tracing)
         std::printf("trace main %.1f \n", started);
@@ -232,6 +314,8 @@ int main(int argc, char *argv[])
                 }
             });
         }
+        if (mode == QLatin1String("read"))
+            new ReadingDriver(qApp);
         if (mode == QLatin1String("faith")) {
             const int changes = options.value(1, QStringLiteral("2")).toInt();
             const int timeout = options.value(2, QStringLiteral("150000")).toInt();
@@ -241,5 +325,5 @@ int main(int argc, char *argv[])
                 QCoreApplication::exit(1);
             });
         }
-    });
+    }, rendering);
 }
