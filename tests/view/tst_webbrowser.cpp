@@ -787,8 +787,13 @@ void tst_WebBrowser::webPageCannotKeepTheProgramThere()
     // The engine asks only once the reader has done something on the page.
     QWidget *input = m_browser->webView()->focusProxy();
     QVERIFY(input);
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
-    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("clicked")));
+    // A page just loaded may not take input yet: the click is repeated until the page saw one.
+    QSignalSpy titled(m_browser->webPage(), &QWebEnginePage::titleChanged);
+    for (int tries = 0; m_browser->webPage()->title() != QLatin1String("clicked") && tries < 100; ++tries) {
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+        titled.wait(300);
+    }
+    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("clicked"));
 
     QObject context;
     const std::shared_ptr<int> answered = rejectEveryDialog(&context);
