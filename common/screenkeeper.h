@@ -48,6 +48,22 @@ public:
         return screen ? screen->availableGeometry() : QRect();
     }
 
+    // The events around which the window manager's frame may have arrived: no event of its own
+    // says so, and it changes no size of the client area.
+    static bool mayBringFrame(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+        case QEvent::Paint:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // Moves a top-level window, frame included, just inside the free part of its screen.
     static void moveInside(QWidget *window)
     {
@@ -64,20 +80,11 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::WindowActivate:
-        case QEvent::UpdateRequest:
-        case QEvent::Paint:
-            if (!m_framed && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
-                m_framed = true;
-                moveInside(m_window);
-                deleteLater();
-            }
-            break;
-        default:
-            break;
+        if (mayBringFrame(event->type()) && !m_framed && m_window->isVisible()
+            && m_window->frameGeometry() != m_window->geometry()) {
+            m_framed = true;
+            moveInside(m_window);
+            deleteLater();
         }
         return false;
     }

@@ -176,17 +176,8 @@ void Form1::Form_Resize()
 bool Form1::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::WindowActivate:
-    case QEvent::UpdateRequest:
-    case QEvent::Paint:
+    if (ScreenKeeper::mayBringFrame(event->type()))
         followOuterSize();
-        break;
-    default:
-        break;
-    }
     return handled;
 }
 
