@@ -230,6 +230,7 @@ private Q_SLOTS:
 private:
     bool load(QString address);
     bool loadBook();
+    int previewPages();
     QString shownText();
     QString printToPdf(PrintChoice choice = {});
 
@@ -888,15 +889,7 @@ void tst_WebBrowser::navigationWaitsForPrinting()
     });
     reader.start();
     if (preview) {
-        int pages = 0;
-        whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
-            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-            if (QTest::qWaitFor([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
-                pages = widget->pageCount();
-            dialog->reject();
-        });
-        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-        QVERIFY(pages > 5);
+        QVERIFY(previewPages() > 5);
     } else {
         const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
         QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
@@ -913,6 +906,20 @@ void tst_WebBrowser::navigationWaitsForPrinting()
     QCOMPARE(navigated, 0);
     QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("long.html")));
     QVERIFY(loadBook());
+}
+
+// Print preview through the view's command: the pages its dialog shows once the engine has
+// drawn them, then the dialog closed; 0 when none came, -1 when the command failed.
+int tst_WebBrowser::previewPages()
+{
+    int pages = 0;
+    whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
+        auto *widget = dialog->findChild<QPrintPreviewWidget *>();
+        if (EngineWait::until([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
+            pages = widget->pageCount();
+        dialog->reject();
+    });
+    return m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser) ? pages : -1;
 }
 
 // A page's own print handler runs inside the job; one that never returns must not hold it.
@@ -933,15 +940,7 @@ void tst_WebBrowser::endlessPrintHandlerHoldsNothing()
     QVERIFY(load(server.url(QStringLiteral("endless.html")).toString()));
 
     if (preview) {
-        int pages = 0;
-        whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
-            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-            if (QTest::qWaitFor([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
-                pages = widget->pageCount();
-            dialog->reject();
-        });
-        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-        QCOMPARE(pages, 1);
+        QCOMPARE(previewPages(), 1);
     } else {
         const QString path = m_dir->filePath(QStringLiteral("endless.pdf"));
         QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
