@@ -93,11 +93,14 @@ public:
         config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                                     "<busconfig><type>session</type><listen>unix:dir=%1</listen>\n"
-                                    "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                                    "<allow own=\"*\"/>"
                                     "</policy></busconfig>\n")
                              .arg(folder)
                              .toUtf8());
         config.close();
+        m_log = folder + QStringLiteral("/bus.log");
+        m_daemon.setStandardErrorFile(m_log);
         m_daemon.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
                                 QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted())
@@ -108,8 +111,20 @@ public:
         return QString::fromLatin1(address.trimmed());
     }
 
+    // What the bus refused to pass on: a client whose messages are refused waits for each
+    // answer until the bus's timeout, so the run would no longer be one on a working bus.
+    QString refusals()
+    {
+        QFile log(m_log);
+        if (!log.open(QIODevice::ReadOnly))
+            return QStringLiteral("no bus log");
+        const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
+        return lines.filter(QStringLiteral("Rejected")).join(QLatin1Char('\n'));
+    }
+
 private:
     QProcess m_daemon;
+    QString m_log;
 };
 
 // The processes that carry `token` in their environment: everything the program started
@@ -263,6 +278,8 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
     const QString log = shown.join(QLatin1Char('\n'));
     QVERIFY2(finished, qPrintable(log));
+    if (withBus)
+        QVERIFY2(bus.refusals().isEmpty(), qPrintable(bus.refusals()));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2").arg(program.exitCode()).arg(log)));
     // Every step was taken: the walk reached File > Exit, and nothing else ended the program.
