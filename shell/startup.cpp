@@ -7,6 +7,7 @@
 #include "startupcheck.h"
 #include "warmup.h"
 
+#include "common/memorysetup.h"
 #include "view/resscheme.h"
 #include "view/startpage.h"
 
@@ -41,6 +42,7 @@ void setUpRendering(Rendering rendering)
 
 int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started, Rendering rendering)
 {
+    MemorySetup::returnLargeBlocksAtOnce();
     ResScheme::registerScheme();
     setUpRendering(rendering);
     // On Linux the engine hides the page from screen readers unless asked; the book is the

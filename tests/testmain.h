@@ -5,13 +5,15 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "common/memorysetup.h"
 #include "view/resscheme.h"
 
-// The res: scheme must be known, and the engine's renderer chosen, before the application
-// object exists, as in the program.
+// The res: scheme must be known, the engine's renderer chosen and the memory set up before the
+// application object exists, as in the program.
 #define AMBERVALE_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char **argv)                                                            \
     {                                                                                          \
+        MemorySetup::returnLargeBlocksAtOnce();                                                \
         ResScheme::registerScheme();                                                           \
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);                          \
         QApplication app(argc, argv);                                                          \

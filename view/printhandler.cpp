@@ -18,10 +18,18 @@
 #include <QWebEngineView>
 
 // The engine prints to a device by drawing each page as one picture. At 600 dpi text is sharp
-// on paper; the preview keeps every page in memory, where 300 dpi is as sharp as it can show
-// (a page at 1200 dpi would take half a gigabyte).
+// on paper (a page at 1200 dpi would take half a gigabyte).
 static constexpr int printResolution = 600;
-static constexpr int previewResolution = 300;
+
+// The preview keeps every page in memory and shows it at the screen's own size at 100 %. Drawn
+// at one and a half times what the screen can show, a page stays sharp zoomed in a little and
+// takes a quarter of the time and memory it takes at 300 dpi (the book's preview came in
+// three seconds instead of under one).
+static int previewResolution(const QWidget *preview)
+{
+    const qreal screenDotsPerInch = preview->logicalDpiX() * preview->devicePixelRatioF();
+    return qBound(96, qRound(1.5 * screenDotsPerInch), 300);
+}
 
 // The selected part of the document as markup; partly selected elements come with their
 // attributes, so the selection keeps its colours and sizes.
@@ -192,7 +200,7 @@ bool PrintHandler::printPreview()
     if (isBusy())
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(previewResolution);
+    printer.setResolution(previewResolution(m_view));
     printer.setDocName(m_view->page()->title());
     QPrintPreviewDialog preview(&printer, m_view);
     preview.resize(m_view->window()->size().expandedTo(QSize(800, 600)));
@@ -245,7 +253,7 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
         m_view->print(printer);
         loop.exec();
         if (toPaper)
-            printer->setResolution(previewResolution);
+            printer->setResolution(previewResolution(preview));
     }
     stopWaiting();
     preview->setEnabled(true);
