@@ -233,6 +233,17 @@ private:
     int previewPages();
     QString shownText();
     QString printToPdf(PrintChoice choice = {});
+    void readStrangeBooks();
+
+    struct StrangeBookRead
+    {
+        bool loaded = false;
+        QString shown;
+        QString title;
+        QStringList titles;
+        QStringList requests;
+    };
+    QList<StrangeBookRead> m_strangeBooks;
 
     std::unique_ptr<WebBrowser> m_browser;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -663,49 +674,101 @@ void tst_WebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 
 // A file named as the start page names it, dropped beside a copy of the program, is read
 // in the program's place: whatever its page holds, it shows as text and reaches nothing.
+// Each book's body; SERVER stands for a folder of its own on a local web server.
+static const std::pair<const char *, const char *> strangeBooks[] = {
+    {"inline script", "<script>document.title = 'ran'</script>"},
+    {"script from a web server", "<script src='SERVER/ran.js'></script>"},
+    {"event handlers", "<img src='data:,' onerror=\"document.title = 'ran'\"><svg onload=\"document.title = 'ran'\"></svg>"},
+    {"local file read and sent on",
+     "<script>fetch('file:///etc/passwd').then(r => r.text()).then("
+     "t => { document.title = 'ran'; location = 'SERVER/leak?' + t.length; },"
+     "() => { location = 'SERVER/leak'; });</script>"},
+    {"window opened by script", "<script>window.open('SERVER/leak')</script>"},
+    {"picture from a web server", "<img src='SERVER/leak.png'>"},
+    {"style sheet from a web server", "<link rel=stylesheet href='SERVER/leak.css'>"},
+    {"frame from a web server", "<iframe src='SERVER/leak.html'></iframe>"},
+    {"refresh to a web server", "<meta http-equiv=refresh content='0; url=SERVER/leak.html'>"},
+};
+
 void tst_WebBrowser::strangeBookRunsNothing_data()
 {
-    QTest::addColumn<QString>("body");
-
-    QTest::newRow("inline script") << "<script>document.title = 'ran'</script>";
-    QTest::newRow("script from a web server") << "<script src='SERVER/ran.js'></script>";
-    QTest::newRow("event handlers") << "<img src='data:,' onerror=\"document.title = 'ran'\">"
-                                       "<svg onload=\"document.title = 'ran'\"></svg>";
-    QTest::newRow("local file read and sent on")
-            << "<script>fetch('file:///etc/passwd').then(r => r.text()).then("
-               "t => { document.title = 'ran'; location = 'SERVER/leak?' + t.length; },"
-               "() => { location = 'SERVER/leak'; });</script>";
-    QTest::newRow("window opened by script") << "<script>window.open('SERVER/leak')</script>";
-    QTest::newRow("picture from a web server") << "<img src='SERVER/leak.png'>";
-    QTest::newRow("style sheet from a web server") << "<link rel=stylesheet href='SERVER/leak.css'>";
-    QTest::newRow("frame from a web server") << "<iframe src='SERVER/leak.html'></iframe>";
-    QTest::newRow("refresh to a web server") << "<meta http-equiv=refresh content='0; url=SERVER/leak.html'>";
+    QTest::addColumn<int>("book");
+    for (int book = 0; book < int(std::size(strangeBooks)); ++book)
+        QTest::newRow(strangeBooks[book].first) << book;
 }
 
 void tst_WebBrowser::strangeBookRunsNothing()
 {
-    QFETCH(QString, body);
+    QFETCH(int, book);
+    if (m_strangeBooks.isEmpty())
+        readStrangeBooks();
+    QCOMPARE(m_strangeBooks.size(), qsizetype(std::size(strangeBooks)));
+    const StrangeBookRead &read = m_strangeBooks.at(book);
+    QVERIFY(read.loaded);
+    QCOMPARE(read.shown, QStringLiteral("A strange book"));
+    QVERIFY2(read.requests.isEmpty(), qPrintable(read.requests.join(u' ')));
+    QCOMPARE(read.title, QStringLiteral("quiet"));
+    QVERIFY(!read.titles.contains(QLatin1String("ran")));
+}
+
+// Every strange book at once, each from a file of its own in a view of its own: whatever the
+// engine lets one of them do reaches the web server within the same second and a half.
+void tst_WebBrowser::readStrangeBooks()
+{
     LocalWebServer server;
-    QVERIFY(server.start());
-    QVERIFY(server.put(QStringLiteral("ran.js"), "document.title = 'ran';"));
+    QTemporaryDir dir;
+    if (!server.start() || !dir.isValid())
+        return;
+    struct Reader
+    {
+        std::unique_ptr<WebBrowser> view = std::make_unique<WebBrowser>();
+        QSignalSpy titles{view->webPage(), &QWebEnginePage::titleChanged};
+        QSignalSpy loaded{view.get(), &WebBrowser::loadFinished};
+    };
+    std::vector<std::unique_ptr<Reader>> readers;
+    for (int book = 0; book < int(std::size(strangeBooks)); ++book) {
+        const QString folder = QString::number(book);
+        const QString program = dir.filePath(QStringLiteral("ambervale-") + folder);
+        if (!server.put(folder + QStringLiteral("/ran.js"), "document.title = 'ran';")
+            || !QFile::copy(QStringLiteral(AMBERVALE_BINARY), program))
+            return;
+        const QByteArray page = "<html><head><title>quiet</title></head><body><p>A strange book</p>"
+                + QByteArray(strangeBooks[book].second).replace("SERVER", server.url(folder).toString().toLatin1())
+                + "</body></html>" + '\0';
+        QFile strange(program + QStringLiteral(".exe"));
+        if (!strange.open(QIODevice::WriteOnly))
+            return;
+        strange.write(ElfFixture::elf(ElfFixture::table({ { 23, 1033, "D.HTM", page } })).bytes);
+        strange.close();
+        auto &reader = readers.emplace_back(std::make_unique<Reader>());
+        reader->view->resize(400, 300);
+        reader->view->show();
+        QString address = StartPage::address(program);
+        reader->view->Navigate(address);
+    }
+    for (const auto &reader : readers)
+        EngineWait::forSignals(reader->loaded);
+    const QDeadlineTimer watched(1500);
+    while (!watched.hasExpired())
+        server.askedWithin(int(watched.remainingTime()));
 
-    const QString program = m_dir->filePath(QStringLiteral("ambervale"));
-    QVERIFY(QFile::copy(QStringLiteral(AMBERVALE_BINARY), program));
-    const QByteArray page = "<html><head><title>quiet</title></head><body><p>A strange book</p>"
-            + body.replace(QStringLiteral("SERVER"), server.url(QString()).toString().chopped(1)).toLatin1()
-            + "</body></html>" + '\0';
-    QFile strange(program + QStringLiteral(".exe"));
-    QVERIFY(strange.open(QIODevice::WriteOnly));
-    strange.write(ElfFixture::elf(ElfFixture::table({ { 23, 1033, "D.HTM", page } })).bytes);
-    strange.close();
-
-    QSignalSpy titles(m_browser->webPage(), &QWebEnginePage::titleChanged);
-    QVERIFY(load(StartPage::address(program)));
-    QCOMPARE(shownText(), QStringLiteral("A strange book"));
-    QVERIFY2(!server.askedWithin(1500), qPrintable(server.requests().join(u' ')));
-    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("quiet"));
-    for (const QList<QVariant> &title : std::as_const(titles))
-        QVERIFY(title.value(0).toString() != QLatin1String("ran"));
+    const QStringList requests = server.requests();
+    for (int book = 0; book < int(readers.size()); ++book) {
+        const Reader &reader = *readers.at(book);
+        StrangeBookRead read;
+        read.loaded = !reader.loaded.isEmpty() && reader.loaded.first().value(0).toBool();
+        read.shown = normalized(EngineWait::evaluateApart(reader.view->webPage(), QStringLiteral("document.body.innerText")).toString());
+        read.title = reader.view->webPage()->title();
+        for (const QList<QVariant> &title : reader.titles)
+            read.titles.append(title.value(0).toString());
+        // A request from no book's folder counts against every book.
+        for (const QString &path : requests) {
+            const QString from = path.section(u'/', 1, 1);
+            if (from == QString::number(book) || from.toInt() >= int(readers.size()) || !from.at(0).isDigit())
+                read.requests.append(path);
+        }
+        m_strangeBooks.append(read);
+    }
 }
 
 void tst_WebBrowser::webPageOpensNoWindowByItself()
