@@ -1035,7 +1035,9 @@ void tst_WebBrowser::stuckPageCanBeCancelled()
     QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("looping")));
 
     bool cancelled = false;
-    QTimer::singleShot(2000, m_browser.get(), [&cancelled] {
+    // A renderer that works answers within milliseconds; this one is still silent half a
+    // second on, and the reader may still cancel.
+    QTimer::singleShot(500, m_browser.get(), [&cancelled] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *waiting = qobject_cast<QProgressDialog *>(widget);
             auto *cancel = waiting ? waiting->findChild<QPushButton *>() : nullptr;
