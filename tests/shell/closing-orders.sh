@@ -19,23 +19,7 @@ for tool in Xvfb openbox xdotool wmctrl xprop xwininfo; do
 done
 
 work=$(mktemp -d)
-xvfb= wm= app=
-cleanup() {
-    [[ -n $app ]] && kill "$app" 2>/dev/null
-    [[ -n $wm ]] && kill "$wm" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-wm=$!
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 # Waits up to $1 seconds for the command that follows to succeed.
 within() {
@@ -47,9 +31,26 @@ within() {
         sleep 0.1
     done
 }
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
-    echo "the window manager did not start"
-    exit 1
+
+# A screen of the order's own with its own window manager, so that the orders can run side by
+# side: most of an order's time is spent waiting for the program, not working.
+xvfb= wm= app=
+start_screen() {
+    mkfifo "$work/$order.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>/dev/null &
+    xvfb=$!
+    local number
+    read -r number <"$work/$order.display"
+    export DISPLAY=:$number
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+stop_screen() {
+    [[ -n $app ]] && kill "$app" 2>/dev/null
+    [[ -n $wm ]] && kill "$wm" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
 }
 
 export QT_QPA_PLATFORM=xcb
@@ -197,41 +198,58 @@ order_about_minimised_then_main_closed() {
     expect_end
 }
 
-orders=("$@")
-[[ ${#orders[@]} -gt 0 ]] || orders=(splash_closed_early main_window_alone main_then_about about_then_main
-    file_exit_with_about_and_find about_minimised_then_shown_again about_minimised_then_main_closed)
-
-for order in "${orders[@]}"; do
+# One order on a screen of its own; its report goes to standard output, and its status says
+# whether it passed.
+run_order() {
+    order=$1
+    trap stop_screen EXIT
+    trap "exit 1" TERM INT
+    start_screen || { echo "FAIL [$order]: the window manager did not start"; return 1; }
     token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
-    rm -f "$work/seen"
     env "$token" "$program" >"$work/$order.log" 2>&1 &
     app=$!
-    # Every title the program shows, for the splash order's check that the main window never came.
-    (while kill -0 "$app" 2>/dev/null; do
-        xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | sed 's/.*/"&"/' >>"$work/seen"
-        sleep 0.2
-    done) &
-    watcher=$!
-    before=$failures
+    local watcher=
+    if [[ $order == splash_closed_early ]]; then
+        # Every title the program shows, for the check that the main window never came.
+        (while kill -0 "$app" 2>/dev/null; do
+            xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | sed 's/.*/"&"/' >>"$work/seen"
+            sleep 0.2
+        done) &
+        watcher=$!
+    fi
     "order_$order"
     [[ -n $app ]] && { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
-    wait "$watcher" 2>/dev/null
+    [[ -n $watcher ]] && wait "$watcher" 2>/dev/null
 
     # The engine's helpers end a moment after the program; nothing it started may stay.
-    left() { grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
     if ! within 10 sh -c "! grep -qlzx -- '$token' /proc/[0-9]*/environ 2>/dev/null"; then
-        for file in $(left); do
+        for file in $(grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null); do
             pid=$(basename "$(dirname "$file")")
             fail "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
             kill -9 "$pid" 2>/dev/null
         done
     fi
-    if [[ $failures -eq $before ]]; then
+    if [[ $failures -eq 0 ]]; then
         echo "ok   [$order]"
     else
         echo "---- program output:"
         tail -n 15 "$work/$order.log"
+        return 1
     fi
-done
+}
 
-[[ $failures -eq 0 ]]
+orders=("$@")
+[[ ${#orders[@]} -gt 0 ]] || orders=(splash_closed_early main_window_alone main_then_about about_then_main
+    file_exit_with_about_and_find about_minimised_then_shown_again about_minimised_then_main_closed)
+
+declare -A running_orders
+for order in "${orders[@]}"; do
+    run_order "$order" >"$work/$order.report" 2>&1 &
+    running_orders[$order]=$!
+done
+failed=0
+for order in "${orders[@]}"; do
+    wait "${running_orders[$order]}" || failed=$((failed + 1))
+    cat "$work/$order.report"
+done
+[[ $failed -eq 0 ]]
