@@ -6,10 +6,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QUuid>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <csignal>
 #include <poll.h>
@@ -26,8 +27,13 @@ class tst_NoTrace : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void walkThroughTheProgramLeavesNoTrace_data();
     void walkThroughTheProgramLeavesNoTrace();
+
+private:
+    std::vector<std::unique_ptr<struct NoTraceRun>> m_runs;
+    QStringList m_startErrors;
 };
 
 // A display server of its own, for the run on a real display with GL drawing, where the
@@ -165,81 +171,104 @@ static QString commandLine(qint64 pid)
     return QString::fromLocal8Bit(file.readAll().replace('\0', ' ').trimmed());
 }
 
-void tst_NoTrace::walkThroughTheProgramLeavesNoTrace_data()
+struct WalkCase
 {
-    QTest::addColumn<QString>("platform");
-    QTest::addColumn<bool>("withBus");
-    QTest::addColumn<bool>("latin1Folder");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("offscreen, no session bus") << QStringLiteral("offscreen") << false << false << QStringList();
-    QTest::newRow("X11 display with GL drawing, no session bus") << QStringLiteral("xcb") << false << false << QStringList();
-    QTest::newRow("X11 display with GL drawing, a session bus") << QStringLiteral("xcb") << true << false << QStringList();
-    // The walk begins with the book shown, so the program must find its own file there.
-    QTest::newRow("offscreen, from a folder whose name is not UTF-8")
-            << QStringLiteral("offscreen") << false << true << QStringList();
-    // The program takes no arguments; Qt would end it for a platform it cannot find.
-    QTest::newRow("offscreen, with a command line")
-            << QStringLiteral("offscreen") << false << false
-            << QStringList{QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("--webEngineArgs"),
-                           QStringLiteral("--remote-debugging-port=0")};
-}
+    const char *name;
+    const char *platform;
+    bool withBus;
+    bool latin1Folder;
+    QStringList arguments;
+};
 
-void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
+static const WalkCase walkCases[] = {
+    {"offscreen, no session bus", "offscreen", false, false, {}},
+    {"X11 display with GL drawing, no session bus", "xcb", false, false, {}},
+    {"X11 display with GL drawing, a session bus", "xcb", true, false, {}},
+    // The walk begins with the book shown, so the program must find its own file there.
+    {"offscreen, from a folder whose name is not UTF-8", "offscreen", false, true, {}},
+    // The program takes no arguments; Qt would end it for a platform it cannot find.
+    {"offscreen, with a command line", "offscreen", false, false,
+     {QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("--webEngineArgs"),
+      QStringLiteral("--remote-debugging-port=0")}},
+};
+
+// The folders the program is given, by the variable that names each; the working folder last.
+static const QList<std::pair<QString, QString>> givenFolders = {
+    {QStringLiteral("HOME"), QStringLiteral("home")},
+    {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config")},
+    {QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("cache")},
+    {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data")},
+    {QStringLiteral("XDG_STATE_HOME"), QStringLiteral("state")},
+    {QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("runtime")},
+    {QStringLiteral("TMPDIR"), QStringLiteral("tmp")},
+    {QString(), QStringLiteral("cwd")},
+};
+
+// One walk, with everything it runs in; started before any is checked.
+struct NoTraceRun
 {
-    QFETCH(QString, platform);
-    QFETCH(bool, withBus);
-    QFETCH(bool, latin1Folder);
-    QFETCH(QStringList, arguments);
+    ~NoTraceRun()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        if (!odd.empty())
+            std::filesystem::remove_all(odd);
+    }
+
+    // An empty string once the walk runs; otherwise why it could not start.
+    QString start(const WalkCase &walk);
+
     // Made in this test's own temporary folder, outside every folder the program is given.
     QTemporaryDir root;
-    QVERIFY(root.isValid());
+    std::filesystem::path odd;
+    VirtualDisplay display;
+    SessionBus bus;
+    QByteArray token;
+    QProcess program;
+    QString skipped;
+};
+
+QString NoTraceRun::start(const WalkCase &walk)
+{
+    if (!root.isValid())
+        return QStringLiteral("no temporary folder");
     QString driver = QStringLiteral(NOTRACE_DRIVER);
-    const std::filesystem::path odd = (QFile::encodeName(root.path()) + "/lat\xe9in").toStdString();
-    const auto removeOdd = qScopeGuard([&] { std::filesystem::remove_all(odd); });
-    if (latin1Folder) {
+    if (walk.latin1Folder) {
         // The toolkit can name no such file; a link with a plain name leads to it, and the
         // running program sees the file's own path.
-        QVERIFY(std::filesystem::create_directory(odd));
-        QVERIFY(std::filesystem::copy_file(QFile::encodeName(driver).toStdString(), odd / "notrace_driver"));
+        odd = (QFile::encodeName(root.path()) + "/lat\xe9in").toStdString();
+        if (!std::filesystem::create_directory(odd)
+            || !std::filesystem::copy_file(QFile::encodeName(driver).toStdString(), odd / "notrace_driver"))
+            return QStringLiteral("no folder with a Latin-1 name");
         driver = root.filePath(QStringLiteral("driver"));
         std::filesystem::create_symlink(odd / "notrace_driver", QFile::encodeName(driver).toStdString());
     }
-    if (!withBus) {
-        qInfo("a bus launcher (dbus-launch) is %s",
-              QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty() ? "not installed" : "installed");
-    }
-    const QList<std::pair<QString, QString>> folders = {
-        {QStringLiteral("HOME"), QStringLiteral("home")},
-        {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config")},
-        {QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("cache")},
-        {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data")},
-        {QStringLiteral("XDG_STATE_HOME"), QStringLiteral("state")},
-        {QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("runtime")},
-        {QStringLiteral("TMPDIR"), QStringLiteral("tmp")},
-        {QString(), QStringLiteral("cwd")},
-    };
 
     // Nothing of this test's own environment goes through but what the engine needs to run
     // here; in particular no cache switch of the test environment, so that the program must
     // keep its caches off by itself.
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    VirtualDisplay display;
-    if (platform == QLatin1String("xcb")) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(walk.platform));
+    if (QLatin1String(walk.platform) == QLatin1String("xcb")) {
         const QString name = display.start();
-        if (name.isEmpty())
-            QSKIP("No virtual X server (Xvfb) to run on");
+        if (name.isEmpty()) {
+            skipped = QStringLiteral("No virtual X server (Xvfb) to run on");
+            return {};
+        }
         environment.insert(QStringLiteral("DISPLAY"), name);
     }
-    SessionBus bus;
-    if (withBus) {
+    if (walk.withBus) {
         const QString address = bus.start(root.path());
-        if (address.isEmpty())
-            QSKIP("No bus daemon (dbus-daemon) to run a session bus");
+        if (address.isEmpty()) {
+            skipped = QStringLiteral("No bus daemon (dbus-daemon) to run a session bus");
+            return {};
+        }
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     }
-    const QByteArray token = "AMBERVALE_NOTRACE_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    token = "AMBERVALE_NOTRACE_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     environment.insert(QString::fromLatin1(token.left(token.indexOf('='))),
                        QString::fromLatin1(token.mid(token.indexOf('=') + 1)));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -248,22 +277,52 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
         if (own.contains(QLatin1String(sanitizer)))
             environment.insert(QLatin1String(sanitizer), own.value(QLatin1String(sanitizer)));
     }
-    for (const auto &[variable, name] : folders) {
-        QVERIFY(QDir(root.path()).mkdir(name));
+    for (const auto &[variable, name] : givenFolders) {
         const QString path = root.filePath(name);
         // The runtime folder is private to its user, as the desktop makes it.
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!QDir(root.path()).mkdir(name)
+            || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return QStringLiteral("no folder %1").arg(name);
         if (!variable.isEmpty())
             environment.insert(variable, path);
     }
 
-    QProcess program;
     program.setProgram(driver);
-    program.setArguments(arguments);
+    program.setArguments(walk.arguments);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
     program.start();
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    return program.waitForStarted() ? QString() : program.errorString();
+}
+
+// Every walk starts at once: a walk mostly waits for the engine, and they share nothing.
+void tst_NoTrace::initTestCase()
+{
+    for (const WalkCase &walk : walkCases) {
+        auto &run = m_runs.emplace_back(std::make_unique<NoTraceRun>());
+        m_startErrors.append(run->start(walk));
+    }
+}
+
+void tst_NoTrace::walkThroughTheProgramLeavesNoTrace_data()
+{
+    QTest::addColumn<int>("walk");
+    for (int walk = 0; walk < int(std::size(walkCases)); ++walk)
+        QTest::newRow(walkCases[walk].name) << walk;
+}
+
+void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
+{
+    QFETCH(int, walk);
+    if (!walkCases[walk].withBus) {
+        qInfo("a bus launcher (dbus-launch) is %s",
+              QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty() ? "not installed" : "installed");
+    }
+    NoTraceRun &run = *m_runs.at(walk);
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(run.skipped));
+    QVERIFY2(m_startErrors.at(walk).isEmpty(), qPrintable(m_startErrors.at(walk)));
+    QProcess &program = run.program;
     const bool finished = program.waitForFinished(240000);
     if (!finished)
         program.kill();
@@ -278,8 +337,8 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
     const QString log = shown.join(QLatin1Char('\n'));
     QVERIFY2(finished, qPrintable(log));
-    if (withBus)
-        QVERIFY2(bus.refusals().isEmpty(), qPrintable(bus.refusals()));
+    if (walkCases[walk].withBus)
+        QVERIFY2(run.bus.refusals().isEmpty(), qPrintable(run.bus.refusals()));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2").arg(program.exitCode()).arg(log)));
     // Every step was taken: the walk reached File > Exit, and nothing else ended the program.
@@ -289,7 +348,7 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
 
     // The engine's helper processes go with the program, a moment after it.
     QStringList running;
-    for (const qint64 pid : processesCarrying(token)) {
+    for (const qint64 pid : processesCarrying(run.token)) {
         if (!waitForEnd(pid, 10000)) {
             running.append(QStringLiteral("%1 %2").arg(pid).arg(commandLine(pid)));
             ::kill(pid_t(pid), SIGKILL);
@@ -297,8 +356,8 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
 
     QStringList written;
-    for (const auto &[variable, name] : folders) {
-        const QString path = root.filePath(name);
+    for (const auto &[variable, name] : givenFolders) {
+        const QString path = run.root.filePath(name);
         QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
