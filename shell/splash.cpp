@@ -56,7 +56,10 @@ void Splash::Timer1_Timer()
 {
     unguarded([this](const QString &message) { m_platform.runtimeError(message); }, [this] {
         m_timer->stop();
+        // The main window is made while the splash still shows and shown once it has closed:
+        // the reader sees no empty screen for the time its controls take to build.
+        auto *form = new Form1(m_platform, m_warmUp);
         close();
-        (new Form1(m_platform, m_warmUp))->show();
+        form->show();
     });
 }
