@@ -24,14 +24,17 @@
 namespace {
 
 // Set before the application object. In software the book is drawn in the view's first frame,
-// on screens of any depth, and no shader is compiled. The engine still opens a GL context at
-// its start to probe the driver, and the driver would make its shader cache for it: only the
-// driver's own switch keeps that off the disk.
+// on screens of any depth, and no shader is compiled. On X11 the toolkit would still load the GL
+// driver and make a context for the engine to share while the application object is made: some
+// 100 ms before the splash can show and 13 MB that nothing draws with, so it is given no GL at
+// all. Where GL is used after all (another display server, the GL path) the driver would make
+// its shader cache: only the driver's own switch keeps that off the disk.
 void setUpRendering(Rendering rendering)
 {
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     if (rendering == Rendering::Software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
         return;
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

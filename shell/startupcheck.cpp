@@ -9,8 +9,18 @@
 
 namespace {
 
+// On X11 the toolkit says at every start that it found no GL, which the program leaves out on
+// purpose. (The engine's helper says as much as "No suitable graphics backend found", on every
+// platform, from a process of its own that this handler does not reach.)
+bool saysOnlyThatThereIsNoGl(const QString &message)
+{
+    return message == u"QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled";
+}
+
 void endOnPlatformFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (type == QtWarningMsg && saysOnlyThatThereIsNoGl(message))
+        return;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;

@@ -182,8 +182,8 @@ struct WalkCase
 
 static const WalkCase walkCases[] = {
     {"offscreen, no session bus", "offscreen", false, false, {}},
-    {"X11 display with GL drawing, no session bus", "xcb", false, false, {}},
-    {"X11 display with GL drawing, a session bus", "xcb", true, false, {}},
+    {"X11 display, no session bus", "xcb", false, false, {}},
+    {"X11 display, a session bus", "xcb", true, false, {}},
     // The walk begins with the book shown, so the program must find its own file there.
     {"offscreen, from a folder whose name is not UTF-8", "offscreen", false, true, {}},
     // The program takes no arguments; Qt would end it for a platform it cannot find.
@@ -337,6 +337,8 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
     const QString log = shown.join(QLatin1Char('\n'));
     QVERIFY2(finished, qPrintable(log));
+    // A start without GL is the program's choice, not news for the reader.
+    QVERIFY2(!lines.join(u'\n').contains(QLatin1String("OpenGL")), qPrintable(log));
     if (walkCases[walk].withBus)
         QVERIFY2(run.bus.refusals().isEmpty(), qPrintable(run.bus.refusals()));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
