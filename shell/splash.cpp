@@ -56,9 +56,11 @@ void Splash::Timer1_Timer()
 {
     unguarded([this](const QString &message) { m_platform.runtimeError(message); }, [this] {
         m_timer->stop();
-        // The main window is made while the splash still shows and shown once it has closed:
-        // the reader sees no empty screen for the time its controls take to build.
+        // The main window is made, and drawn once off the screen, while the splash still shows,
+        // and shown once it has closed: its controls, fonts and pictures are ready by then, and
+        // the book follows the splash at once instead of after an empty screen.
         auto *form = new Form1(m_platform, m_warmUp);
+        form->grab();
         close();
         form->show();
     });
