@@ -27,7 +27,7 @@ void FindShortcut::find()
     // The keystroke that Find sends goes to the view; if the view could not take the focus it
     // must not come back here.
     setEnabled(false);
-    if (m_view)
-        findInView(*m_view);
+    if (auto *view = qobject_cast<DocumentView *>(m_view.data()))
+        findInView(*view);
     followFocus(QApplication::focusWidget());
 }

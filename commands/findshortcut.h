@@ -20,7 +20,9 @@ private:
     void followFocus(QWidget *focus);
     void find();
 
-    QPointer<DocumentView> m_view;
+    // Held as a widget: the focus leaves the view while the view is being destroyed, when it
+    // is a DocumentView no longer.
+    QPointer<QWidget> m_view;
 };
 
 #endif // FINDSHORTCUT_H
