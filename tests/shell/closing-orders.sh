@@ -33,7 +33,9 @@ within() {
 }
 
 # A screen of the order's own with its own window manager, so that the orders can run side by
-# side: most of an order's time is spent waiting for the program, not working.
+# side: most of an order's time is spent waiting for the program, not working. Seven programs
+# starting at once on a busy machine answer slowly, so every wait for a window allows half a
+# minute or more; each ends as soon as its window comes.
 xvfb= wm= app=
 start_screen() {
     mkfifo "$work/$order.display"
@@ -88,13 +90,13 @@ keys_to_main() {
     local main
     main=$(window Ambervale) || { fail "no main window to type into"; return 1; }
     xdotool windowactivate --sync "$main" >/dev/null 2>&1
-    within 10 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $main ]" || fail "main window not active"
+    within 30 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $main ]" || fail "main window not active"
     xdotool key --delay 150 "$@"
 }
 # About is the sixth command on the bar: File, Edit, View, Options, Find, About.
 open_about() {
     keys_to_main alt Right Right Right Right Right Return
-    within 20 window "About Palendor" >/dev/null || fail "About did not open"
+    within 40 window "About Palendor" >/dev/null || fail "About did not open"
 }
 file_exit() { keys_to_main alt Down x; }
 
@@ -155,7 +157,7 @@ order_about_then_main() {
     about=$(window "About Palendor")
     close_window "$about"
     expect_running || return
-    within 10 sh -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" || fail "the About box did not close"
+    within 30 sh -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" || fail "the About box did not close"
     close_window "$main"
     expect_end
 }
@@ -164,7 +166,7 @@ order_file_exit_with_about_and_find() {
     await_window Ambervale >/dev/null || return
     open_about || return
     keys_to_main ctrl+f
-    within 20 window Find >/dev/null || { fail "Find did not open"; return; }
+    within 40 window Find >/dev/null || { fail "Find did not open"; return; }
     file_exit
     expect_end
 }
@@ -176,7 +178,7 @@ order_about_minimised_then_shown_again() {
     about=$(window "About Palendor")
     xdotool windowminimize --sync "$about"
     open_about || return
-    within 10 viewable "$about" || fail "the About box stayed minimised"
+    within 30 viewable "$about" || fail "the About box stayed minimised"
     [[ $(xdotool search --onlyvisible --name '^About Palendor$' | wc -l) -eq 1 ]] || fail "a second About box"
     close_window "$(window Ambervale)"
     expect_running || return
@@ -193,7 +195,7 @@ order_about_minimised_then_main_closed() {
     close_window "$(window Ambervale)"
     expect_running || return
     # The one window left must be one the reader can see and close.
-    within 10 viewable "$about" || { fail "the only window left is minimised, out of sight"; return; }
+    within 30 viewable "$about" || { fail "the only window left is minimised, out of sight"; return; }
     close_window "$about"
     expect_end
 }
@@ -222,7 +224,7 @@ run_order() {
     [[ -n $watcher ]] && wait "$watcher" 2>/dev/null
 
     # The engine's helpers end a moment after the program; nothing it started may stay.
-    if ! within 10 sh -c "! grep -qlzx -- '$token' /proc/[0-9]*/environ 2>/dev/null"; then
+    if ! within 30 sh -c "! grep -qlzx -- '$token' /proc/[0-9]*/environ 2>/dev/null"; then
         for file in $(grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null); do
             pid=$(basename "$(dirname "$file")")
             fail "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
