@@ -247,13 +247,14 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
     } else {
         // Either drawing the preview's pages or printing from the preview to a printer.
         const bool toPaper = !isPreviewing(*printer);
+        const int shownResolution = printer->resolution();
         if (toPaper)
             printer->setResolution(printResolution);
         connect(m_view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
         m_view->print(printer);
         loop.exec();
         if (toPaper)
-            printer->setResolution(previewResolution(preview));
+            printer->setResolution(shownResolution);
     }
     stopWaiting();
     preview->setEnabled(true);
