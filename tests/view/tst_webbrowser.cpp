@@ -763,8 +763,9 @@ void tst_WebBrowser::readStrangeBooks()
             read.titles.append(title.value(0).toString());
         // A request from no book's folder counts against every book.
         for (const QString &path : requests) {
-            const QString from = path.section(u'/', 1, 1);
-            if (from == QString::number(book) || from.toInt() >= int(readers.size()) || !from.at(0).isDigit())
+            bool fromABook = false;
+            const int from = path.section(u'/', 1, 1).toInt(&fromABook);
+            if (!fromABook || from == book || from >= int(readers.size()))
                 read.requests.append(path);
         }
         m_strangeBooks.append(read);
