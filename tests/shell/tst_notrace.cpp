@@ -33,7 +33,6 @@ private Q_SLOTS:
 
 private:
     std::vector<std::unique_ptr<struct NoTraceRun>> m_runs;
-    QStringList m_startErrors;
 };
 
 // A display server of its own, for the run on a real display with GL drawing, where the
@@ -228,6 +227,7 @@ struct NoTraceRun
     QByteArray token;
     QProcess program;
     QString skipped;
+    QString startError;
 };
 
 QString NoTraceRun::start(const WalkCase &walk)
@@ -300,7 +300,7 @@ void tst_NoTrace::initTestCase()
 {
     for (const WalkCase &walk : walkCases) {
         auto &run = m_runs.emplace_back(std::make_unique<NoTraceRun>());
-        m_startErrors.append(run->start(walk));
+        run->startError = run->start(walk);
     }
 }
 
@@ -321,7 +321,7 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     NoTraceRun &run = *m_runs.at(walk);
     if (!run.skipped.isEmpty())
         QSKIP(qPrintable(run.skipped));
-    QVERIFY2(m_startErrors.at(walk).isEmpty(), qPrintable(m_startErrors.at(walk)));
+    QVERIFY2(run.startError.isEmpty(), qPrintable(run.startError));
     QProcess &program = run.program;
     const bool finished = program.waitForFinished(240000);
     if (!finished)
