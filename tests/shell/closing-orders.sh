@@ -171,12 +171,18 @@ order_file_exit_with_about_and_find() {
     expect_end
 }
 
-order_about_minimised_then_shown_again() {
-    local about
+# The About box opened from the main window and minimised by the window manager; its window
+# is left in $about.
+about=
+open_and_minimise_about() {
     await_window Ambervale >/dev/null || return
     open_about || return
     about=$(window "About Palendor")
     xdotool windowminimize --sync "$about"
+}
+
+order_about_minimised_then_shown_again() {
+    open_and_minimise_about || return
     open_about || return
     within 30 viewable "$about" || fail "the About box stayed minimised"
     [[ $(xdotool search --onlyvisible --name '^About Palendor$' | wc -l) -eq 1 ]] || fail "a second About box"
@@ -187,11 +193,7 @@ order_about_minimised_then_shown_again() {
 }
 
 order_about_minimised_then_main_closed() {
-    local about
-    await_window Ambervale >/dev/null || return
-    open_about || return
-    about=$(window "About Palendor")
-    xdotool windowminimize --sync "$about"
+    open_and_minimise_about || return
     close_window "$(window Ambervale)"
     expect_running || return
     # The one window left must be one the reader can see and close.
