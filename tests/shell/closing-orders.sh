@@ -21,6 +21,13 @@ done
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
+# Seven orders poll their screens side by side, five times a second each: every process a poll
+# starts costs the machine as much as the answer, so the polls start as few as they can. The
+# pause between them reads from a pipe that nobody writes, instead of starting a sleep.
+mkfifo "$work/never"
+exec {never}<>"$work/never"
+pause() { read -r -t "$1" -u "$never" || true; }
+
 # Waits up to $1 seconds for the command that follows to succeed.
 within() {
     local seconds=$1
@@ -28,7 +35,7 @@ within() {
     local deadline=$((SECONDS + seconds))
     until "$@"; do
         ((SECONDS >= deadline)) && return 1
-        sleep 0.1
+        pause 0.2
     done
 }
 
@@ -46,8 +53,9 @@ start_screen() {
     export DISPLAY=:$number
     openbox >/dev/null 2>&1 &
     wm=$!
-    within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+    within 20 wm_ready
 }
+wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 stop_screen() {
     [[ -n $app ]] && kill "$app" 2>/dev/null
     [[ -n $wm ]] && kill "$wm" 2>/dev/null
@@ -66,10 +74,18 @@ fail() {
     return 1
 }
 
-# The visible window of the program with this exact title. The splash has none of its own, and
-# the toolkit names it after the program's file.
+# The visible window of the program with this exact title, asked in one call. The title is
+# read as a pattern; the program's titles hold no pattern characters. The splash has no title
+# of its own: the toolkit names it after the program's file, in the one property that the
+# search does not read, so it is found by asking each window its name.
+splash_title=$(basename "$program")
 window() {
     local id
+    if [[ $1 != "$splash_title" ]]; then
+        id=$(xdotool search --all --onlyvisible --limit 1 --pid "$app" --name "^$1\$" 2>/dev/null)
+        [[ -n $id ]] && echo "$id"
+        return
+    fi
     for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
         if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]]; then
             echo "$id"
@@ -79,10 +95,21 @@ window() {
     return 1
 }
 await_window() { within 60 window "$1" >/dev/null || fail "no window \"$1\" came"; window "$1"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# The titles of the program's visible windows, one a line. The search needs a pattern: every
+# window of the toolkit has a class.
+titles() { xdotool search --all --onlyvisible --pid "$app" --class . getwindowname %@ 2>/dev/null; }
+viewable() { [[ $(xwininfo -id "$1" 2>/dev/null) == *"Map State: IsViewable"* ]]; }
+hidden() { ! viewable "$1"; }
 # An ended program stays a zombie until it is waited for; read from /proc, as procps may be
 # missing.
-running() { kill -0 "$app" 2>/dev/null && [[ $(sed 's/.*) //' "/proc/$app/stat" 2>/dev/null | cut -d' ' -f1) != Z ]]; }
+running() {
+    local stat
+    read -r stat 2>/dev/null <"/proc/$app/stat" || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+ended() { ! running; }
+active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 close_window() { wmctrl -i -c "$1"; }
 
 # Keys to the main window, as typed: the menu bar is reached with Alt and the arrow keys.
@@ -90,7 +117,7 @@ keys_to_main() {
     local main
     main=$(window Ambervale) || { fail "no main window to type into"; return 1; }
     xdotool windowactivate --sync "$main" >/dev/null 2>&1
-    within 30 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $main ]" || fail "main window not active"
+    within 30 active "$main" || fail "main window not active"
     xdotool key --delay 150 "$@"
 }
 # About is the sixth command on the bar: File, Edit, View, Options, Find, About.
@@ -101,8 +128,8 @@ open_about() {
 file_exit() { keys_to_main alt Down x; }
 
 expect_end() {
-    if ! within 30 eval '! running'; then
-        fail "the program still runs with windows: $(xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | tr "\n" ",")"
+    if ! within 30 ended; then
+        fail "the program still runs with windows: $(titles | tr "\n" ",")"
         # Where its main thread waits, for a program that did not end.
         [[ -n ${CLOSING_ORDERS_DEBUG:-} ]] && gdb -p "$app" -batch -ex "thread 1" -ex "bt 40" 2>/dev/null | grep -E "^#" | cut -c1-200
         return 1
@@ -113,7 +140,7 @@ expect_end() {
     [[ $status -eq 0 ]] || fail "exit status $status"
 }
 expect_running() {
-    sleep 1
+    pause 1
     running || fail "the program ended while a window was still open"
 }
 
@@ -126,7 +153,7 @@ order_splash_closed_early() {
     has_atom "$splash" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the splash is in the taskbar"
     close_window "$splash"
     expect_end || return
-    grep -q '"Ambervale"' "$work/seen" 2>/dev/null && fail "the main window was shown after the splash had closed"
+    grep -qx Ambervale "$work/seen" 2>/dev/null && fail "the main window was shown after the splash had closed"
     return 0
 }
 
@@ -157,7 +184,7 @@ order_about_then_main() {
     about=$(window "About Palendor")
     close_window "$about"
     expect_running || return
-    within 30 sh -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" || fail "the About box did not close"
+    within 30 hidden "$about" || fail "the About box did not close"
     close_window "$main"
     expect_end
 }
@@ -210,14 +237,15 @@ run_order() {
     trap "exit 1" TERM INT
     start_screen || { echo "FAIL [$order]: the window manager did not start"; return 1; }
     token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
+    none_left() { ! grep -qlzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
     env "$token" "$program" >"$work/$order.log" 2>&1 &
     app=$!
     local watcher=
     if [[ $order == splash_closed_early ]]; then
         # Every title the program shows, for the check that the main window never came.
         (while kill -0 "$app" 2>/dev/null; do
-            xdotool search --onlyvisible --pid "$app" getwindowname %@ 2>/dev/null | sed 's/.*/"&"/' >>"$work/seen"
-            sleep 0.2
+            titles >>"$work/seen"
+            pause 0.2
         done) &
         watcher=$!
     fi
@@ -226,7 +254,7 @@ run_order() {
     [[ -n $watcher ]] && wait "$watcher" 2>/dev/null
 
     # The engine's helpers end a moment after the program; nothing it started may stay.
-    if ! within 30 sh -c "! grep -qlzx -- '$token' /proc/[0-9]*/environ 2>/dev/null"; then
+    if ! within 30 none_left; then
         for file in $(grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null); do
             pid=$(basename "$(dirname "$file")")
             fail "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
