@@ -245,6 +245,7 @@ private:
     };
     QList<StrangeBookRead> m_strangeBooks;
 
+    LocalWebServer m_web;
     std::unique_ptr<WebBrowser> m_browser;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -715,9 +716,9 @@ void tst_WebBrowser::strangeBookRunsNothing()
 // engine lets one of them do reaches the web server within the same second and a half.
 void tst_WebBrowser::readStrangeBooks()
 {
-    LocalWebServer server;
+    LocalWebServer::Site server = m_web.site();
     QTemporaryDir dir;
-    if (!server.start() || !dir.isValid())
+    if (!server.isValid() || !dir.isValid())
         return;
     struct Reader
     {
@@ -774,8 +775,8 @@ void tst_WebBrowser::readStrangeBooks()
 
 void tst_WebBrowser::webPageOpensNoWindowByItself()
 {
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("opener.html"),
                        "<title>opener</title><script>window.open('opened.html');"
                        "setTimeout(() => window.open('opened.html', '_blank'), 100);</script>"));
@@ -801,8 +802,8 @@ void tst_WebBrowser::webPageDialogsCannotHoldTheReader_data()
 void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
 {
     QFETCH(QString, script);
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     if (!script.contains(QLatin1String("'done'")))
         script += QStringLiteral("document.title = 'done';");
     QVERIFY(server.put(QStringLiteral("dialogs.html"), "<title>start</title><script>" + script.toLatin1() + "</script>"));
@@ -827,8 +828,8 @@ void tst_WebBrowser::webPagePermissionsAreRefused_data()
 void tst_WebBrowser::webPagePermissionsAreRefused()
 {
     QFETCH(QString, script);
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("ask.html"), "<title>asking</title><script>"
                                                    "function answer(a) { document.title = a; }"
                        + script.toLatin1() + "</script>"));
@@ -842,8 +843,8 @@ void tst_WebBrowser::webPagePermissionsAreRefused()
 // A page that objects to being left is left all the same, and without a question.
 void tst_WebBrowser::webPageCannotKeepTheProgramThere()
 {
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("stay.html"),
                        "<title>stay</title><body style='margin:0'><div style='height:400px'>Stay here</div><script>"
                        "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = 'stay'; });"
@@ -871,8 +872,8 @@ void tst_WebBrowser::webPageCannotKeepTheProgramThere()
 
 void tst_WebBrowser::webPageDownloadsNothing()
 {
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("file.bin"), QByteArray(4096, 'x')));
     QVERIFY(load(dataAddress(QStringLiteral("<title>here</title>"))));
 
@@ -891,8 +892,8 @@ void tst_WebBrowser::webPageDownloadsNothing()
 
 void tst_WebBrowser::webPageCannotShowTheProgramsPictures()
 {
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(QFile::exists(QStringLiteral(":/banner.gif")));
     QVERIFY(server.put(QStringLiteral("pictures.html"),
                        "<title>start</title><img src='qrc:/banner.gif' onload=\"document.title = 'shown'\""
@@ -923,8 +924,8 @@ void tst_WebBrowser::navigationWaitsForPrinting_data()
 void tst_WebBrowser::navigationWaitsForPrinting()
 {
     QFETCH(bool, preview);
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QByteArray page = "<title>long</title><p>Long to print</p>";
     for (int i = 0; i < 600; ++i)
         page += "<p>Paragraph " + QByteArray::number(i) + " of a document that takes the engine a while to lay out.</p>";
@@ -995,8 +996,8 @@ void tst_WebBrowser::endlessPrintHandlerHoldsNothing_data()
 void tst_WebBrowser::endlessPrintHandlerHoldsNothing()
 {
     QFETCH(bool, preview);
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("endless.html"),
                        "<title>endless</title><p>Never ready</p><script>"
                        "addEventListener('beforeprint', () => { for (;;); }, true);"
@@ -1026,8 +1027,8 @@ void tst_WebBrowser::stuckPageCanBeCancelled_data()
 void tst_WebBrowser::stuckPageCanBeCancelled()
 {
     QFETCH(bool, preview);
-    LocalWebServer server;
-    QVERIFY(server.start());
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
     QVERIFY(server.put(QStringLiteral("stuck.html"),
                        "<title>stuck</title><p>Stuck</p><script>"
                        "addEventListener('load', () => setTimeout(() => { document.title = 'looping'; for (;;); }, 0));"
