@@ -361,14 +361,23 @@ void tst_Accessibility::tabOutOfTheBookShowsWhereTheFocusWent()
     m_form->setAttribute(Qt::WA_KeyboardFocusChange, false);
 
     // Tab goes to the book's one link, then out of the page, which the engine hands on.
-    QSignalSpy focusMoved(qApp, &QApplication::focusChanged);
     const auto inTheBook = [view] { return view->isAncestorOf(QApplication::focusWidget()); };
+    // The element the page's own focus is on, or nothing when it is on the page as a whole.
+    const auto focusedInPage = [view] {
+        return EngineWait::evaluateApart(view->webPage(), QStringLiteral(
+                "document.activeElement === document.body ? '' : document.activeElement.outerHTML")).toString();
+    };
     for (int tabs = 0; tabs < 4 && inTheBook(); ++tabs) {
+        const QString before = focusedInPage();
         press(Qt::Key_Tab);
-        // The engine answers Tab in its own time; one key, one step.
-        QDeadlineTimer settled(3000);
-        while (inTheBook() && !settled.hasExpired())
-            focusMoved.wait(int(settled.remainingTime()));
+        // The engine answers Tab in its own time; one key, one step: the page's focus moves on
+        // to an element of the page, or the keyboard leaves the page.
+        EngineWait::until([&] {
+            if (!inTheBook())
+                return true;
+            const QString now = focusedInPage();
+            return now != before && !now.isEmpty();
+        }, 10000);
     }
     // Which stop comes next depends on where the engine's own widget sits in the focus chain;
     // whichever it is, it shows the mark.
