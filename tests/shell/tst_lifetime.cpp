@@ -183,9 +183,19 @@ void tst_Lifetime::splashShowsMainWindowAfterItsTimer()
     for (const QPoint &at : {QPoint(0, 0), QPoint(120, 40), QPoint(363, 129), QPoint(300, 100)})
         QCOMPARE(shown.pixelColor(at), picture.pixelColor(at));
 
-    QTest::qWait(2500);
-    QCOMPARE(visibleWindows(), QList<QWidget *>{splash.data()});
+    // The timer's three seconds cut to a tenth, with the windows watched all along: nothing but
+    // the splash may show while the timer runs.
+    QList<QWidget *> shownWhileTiming;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (splash && splash->Timer1()->isActive() && visibleWindows() != QList<QWidget *>{splash.data()})
+            shownWhileTiming = visibleWindows();
+    });
+    watch.start(10);
+    splash->Timer1()->start(Splash::interval / 10);
     QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 2000);
+    watch.stop();
+    QCOMPARE(shownWhileTiming, QList<QWidget *>());
     const auto windows = visibleWindows();
     QCOMPARE(windows.size(), 1);
     QVERIFY(qobject_cast<Form1 *>(windows.first()));
@@ -198,10 +208,13 @@ void tst_Lifetime::splashClosedEarlyNeverShowsMainWindow()
     QSignalSpy ended(&lifetime, &Lifetime::ended);
     TestPlatform platform;
     auto *splash = new Splash(platform);
+    QCOMPARE(splash->Timer1()->interval(), Splash::interval);
+    // A tenth of the time, so that the wait below outlasts the timer.
+    splash->Timer1()->start(Splash::interval / 10);
     splash->show();
     splash->close();
     QTRY_COMPARE(ended.size(), 1);
-    QTest::qWait(3300);
+    QTest::qWait(Splash::interval / 10 + 300);
     QVERIFY(visibleWindows().isEmpty());
 }
 
