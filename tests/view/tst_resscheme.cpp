@@ -366,7 +366,9 @@ void tst_ResScheme::webLinkCannotOpenRes()
 bool tst_ResScheme::loadFilePage(const QByteArray &page)
 {
     const QString path = m_dir.filePath(QStringLiteral("strange.exe"));
-    return writeFile(path, ElfFixture::elf(ElfFixture::table({ { ResourceReader::Html, 1033, "D.HTM", page + '\0' } })).bytes)
+    // Made apart: GCC 12 takes a temporary made inside the table's braces for uninitialized.
+    const QByteArray terminated = page + '\0';
+    return writeFile(path, ElfFixture::elf(ElfFixture::table({ { ResourceReader::Html, 1033, "D.HTM", terminated } })).bytes)
             && load(ResScheme::toUrl(StartPage::address(path)));
 }
 
