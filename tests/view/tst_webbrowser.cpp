@@ -104,7 +104,7 @@ template<typename Dialog>
 static void whenShown(QObject *context, std::function<void(Dialog *)> answer)
 {
     auto *poll = new QTimer(context);
-    poll->setInterval(100);
+    poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<Dialog *>(widget);
