@@ -26,6 +26,7 @@ trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # pause between them reads from a pipe that nobody writes, instead of starting a sleep.
 mkfifo "$work/never"
 exec {never}<>"$work/never"
+# The programs started here are not given the pipe.
 pause() { read -r -t "$1" -u "$never" || true; }
 
 # Waits up to $1 seconds for the command that follows to succeed.
@@ -46,12 +47,12 @@ within() {
 xvfb= wm= app=
 start_screen() {
     mkfifo "$work/$order.display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>/dev/null {never}<&- &
     xvfb=$!
     local number
     read -r number <"$work/$order.display"
     export DISPLAY=:$number
-    openbox >/dev/null 2>&1 &
+    openbox >/dev/null 2>&1 {never}<&- &
     wm=$!
     within 20 wm_ready
 }
@@ -75,7 +76,7 @@ fail() {
 }
 
 # The visible window of the program with this exact title, asked in one call. The title is
-# read as a pattern; the program's titles hold no pattern characters. The splash has no title
+# read as a pattern, which ignores case; the program's titles hold no pattern characters. The splash has no title
 # of its own: the toolkit names it after the program's file, in the one property that the
 # search does not read, so it is found by asking each window its name.
 splash_title=$(basename "$program")
@@ -148,12 +149,16 @@ has_atom() { xprop -id "$1" "$2" 2>/dev/null | grep -q "$3"; }
 
 order_splash_closed_early() {
     local splash
-    splash=$(await_window "$(basename "$program")") || return
+    splash=$(await_window "$splash_title") || return
     has_atom "$splash" _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE || fail "the window manager offers no close on the splash"
     has_atom "$splash" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the splash is in the taskbar"
+    # The watcher must be seen to see, or its silence below would prove nothing.
+    within 20 grep -sqx "$splash_title" "$work/seen" || fail "the watcher saw no window"
     close_window "$splash"
     expect_end || return
-    grep -qx Ambervale "$work/seen" 2>/dev/null && fail "the main window was shown after the splash had closed"
+    # The watcher ends with the program; what it saw last is written by then.
+    wait "$watcher"
+    grep -sqx Ambervale "$work/seen" && fail "the main window was shown after the splash had closed"
     return 0
 }
 
@@ -238,7 +243,7 @@ run_order() {
     start_screen || { echo "FAIL [$order]: the window manager did not start"; return 1; }
     token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
     none_left() { ! grep -qlzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
-    env "$token" "$program" >"$work/$order.log" 2>&1 &
+    env "$token" "$program" >"$work/$order.log" 2>&1 {never}<&- &
     app=$!
     local watcher=
     if [[ $order == splash_closed_early ]]; then

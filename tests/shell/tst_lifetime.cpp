@@ -184,11 +184,13 @@ void tst_Lifetime::splashShowsMainWindowAfterItsTimer()
         QCOMPARE(shown.pixelColor(at), picture.pixelColor(at));
 
     // The timer's three seconds cut to a tenth, with the windows watched all along: nothing but
-    // the splash may show while the timer runs.
+    // the splash may show while it is up.
+    QVERIFY(splash->Timer1()->isActive());
+    QCOMPARE(splash->Timer1()->interval(), 3000);
     QList<QWidget *> shownWhileTiming;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (splash && splash->Timer1()->isActive() && visibleWindows() != QList<QWidget *>{splash.data()})
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (splash && splash->isVisible() && visibleWindows() != QList<QWidget *>{splash.data()})
             shownWhileTiming = visibleWindows();
     });
     watch.start(10);
@@ -208,7 +210,7 @@ void tst_Lifetime::splashClosedEarlyNeverShowsMainWindow()
     QSignalSpy ended(&lifetime, &Lifetime::ended);
     TestPlatform platform;
     auto *splash = new Splash(platform);
-    QCOMPARE(splash->Timer1()->interval(), Splash::interval);
+    QCOMPARE(splash->Timer1()->interval(), 3000);
     // A tenth of the time, so that the wait below outlasts the timer.
     splash->Timer1()->start(Splash::interval / 10);
     splash->show();
