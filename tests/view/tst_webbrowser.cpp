@@ -675,7 +675,7 @@ void tst_WebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 
 // A file named as the start page names it, dropped beside a copy of the program, is read
 // in the program's place: whatever its page holds, it shows as text and reaches nothing.
-// Each book's body; SERVER stands for a folder of its own on a local web server.
+// Each book's body; SERVER stands for a site of its own on a local web server.
 static const std::pair<const char *, const char *> strangeBooks[] = {
     {"inline script", "<script>document.title = 'ran'</script>"},
     {"script from a web server", "<script src='SERVER/ran.js'></script>"},
@@ -712,36 +712,38 @@ void tst_WebBrowser::strangeBookRunsNothing()
     QVERIFY(!read.titles.contains(QLatin1String("ran")));
 }
 
-// Every strange book at once, each from a file of its own in a view of its own: whatever the
-// engine lets one of them do reaches the web server within the same second and a half.
+// Every strange book at once, each from a file of its own in a view of its own, with a site of
+// its own on the web server: whatever the engine lets one of them do reaches the web server
+// within the same second and a half.
 void tst_WebBrowser::readStrangeBooks()
 {
-    LocalWebServer::Site server = m_web.site();
     QTemporaryDir dir;
-    if (!server.isValid() || !dir.isValid())
+    if (!dir.isValid())
         return;
     struct Reader
     {
+        explicit Reader(const LocalWebServer::Site &site) : server(site) { }
+
+        LocalWebServer::Site server;
         std::unique_ptr<WebBrowser> view = std::make_unique<WebBrowser>();
         QSignalSpy titles{view->webPage(), &QWebEnginePage::titleChanged};
         QSignalSpy loaded{view.get(), &WebBrowser::loadFinished};
     };
     std::vector<std::unique_ptr<Reader>> readers;
     for (int book = 0; book < int(std::size(strangeBooks)); ++book) {
-        const QString folder = QString::number(book);
-        const QString program = dir.filePath(QStringLiteral("ambervale-") + folder);
-        if (!server.put(folder + QStringLiteral("/ran.js"), "document.title = 'ran';")
+        auto &reader = readers.emplace_back(std::make_unique<Reader>(m_web.site()));
+        const QString program = dir.filePath(QStringLiteral("ambervale-%1").arg(book));
+        if (!reader->server.isValid() || !reader->server.put(QStringLiteral("ran.js"), "document.title = 'ran';")
             || !QFile::copy(QStringLiteral(AMBERVALE_BINARY), program))
             return;
         const QByteArray page = "<html><head><title>quiet</title></head><body><p>A strange book</p>"
-                + QByteArray(strangeBooks[book].second).replace("SERVER", server.url(folder).toString().toLatin1())
+                + QByteArray(strangeBooks[book].second).replace("SERVER", reader->server.url(QString()).toString().chopped(1).toLatin1())
                 + "</body></html>" + '\0';
         QFile strange(program + QStringLiteral(".exe"));
         if (!strange.open(QIODevice::WriteOnly))
             return;
         strange.write(ElfFixture::elf(ElfFixture::table({ { 23, 1033, "D.HTM", page } })).bytes);
         strange.close();
-        auto &reader = readers.emplace_back(std::make_unique<Reader>());
         reader->view->resize(400, 300);
         reader->view->show();
         QString address = StartPage::address(program);
@@ -749,26 +751,16 @@ void tst_WebBrowser::readStrangeBooks()
     }
     for (const auto &reader : readers)
         EngineWait::forSignals(reader->loaded);
-    const QDeadlineTimer watched(1500);
-    while (!watched.hasExpired())
-        server.askedWithin(int(watched.remainingTime()));
+    EngineWait::idle(1500);
 
-    const QStringList requests = server.requests();
-    for (int book = 0; book < int(readers.size()); ++book) {
-        const Reader &reader = *readers.at(book);
+    for (const auto &reader : readers) {
         StrangeBookRead read;
-        read.loaded = !reader.loaded.isEmpty() && reader.loaded.first().value(0).toBool();
-        read.shown = normalized(EngineWait::evaluateApart(reader.view->webPage(), QStringLiteral("document.body.innerText")).toString());
-        read.title = reader.view->webPage()->title();
-        for (const QList<QVariant> &title : reader.titles)
+        read.loaded = !reader->loaded.isEmpty() && reader->loaded.first().value(0).toBool();
+        read.shown = normalized(EngineWait::evaluateApart(reader->view->webPage(), QStringLiteral("document.body.innerText")).toString());
+        read.title = reader->view->webPage()->title();
+        for (const QList<QVariant> &title : reader->titles)
             read.titles.append(title.value(0).toString());
-        // A request from no book's folder counts against every book.
-        for (const QString &path : requests) {
-            bool fromABook = false;
-            const int from = path.section(u'/', 1, 1).toInt(&fromABook);
-            if (!fromABook || from == book || from >= int(readers.size()))
-                read.requests.append(path);
-        }
+        read.requests = reader->server.requests();
         m_strangeBooks.append(read);
     }
 }
