@@ -26,7 +26,6 @@ trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # pause between them reads from a pipe that nobody writes, instead of starting a sleep.
 mkfifo "$work/never"
 exec {never}<>"$work/never"
-# The programs started here are not given the pipe.
 pause() { read -r -t "$1" -u "$never" || true; }
 
 # Waits up to $1 seconds for the command that follows to succeed.
@@ -47,6 +46,7 @@ within() {
 xvfb= wm= app=
 start_screen() {
     mkfifo "$work/$order.display"
+    # Nothing started here is given the pipe.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>/dev/null {never}<&- &
     xvfb=$!
     local number
@@ -75,10 +75,10 @@ fail() {
     return 1
 }
 
-# The visible window of the program with this exact title, asked in one call. The title is
-# read as a pattern, which ignores case; the program's titles hold no pattern characters. The splash has no title
-# of its own: the toolkit names it after the program's file, in the one property that the
-# search does not read, so it is found by asking each window its name.
+# The visible window of the program with this exact title, asked in one call. The title is read
+# as a pattern, which ignores case; the program's titles hold no pattern characters. The splash
+# has no title of its own: the toolkit names it after the program's file, in the one property
+# that the search does not read, so it is found by asking each window its name.
 splash_title=$(basename "$program")
 window() {
     local id
@@ -242,7 +242,9 @@ run_order() {
     trap "exit 1" TERM INT
     start_screen || { echo "FAIL [$order]: the window manager did not start"; return 1; }
     token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
-    none_left() { ! grep -qlzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
+    # The files of the processes that carry the token, the program's own and its helpers'.
+    carriers() { grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
+    none_left() { [[ -z $(carriers) ]]; }
     env "$token" "$program" >"$work/$order.log" 2>&1 {never}<&- &
     app=$!
     local watcher=
@@ -260,7 +262,7 @@ run_order() {
 
     # The engine's helpers end a moment after the program; nothing it started may stay.
     if ! within 30 none_left; then
-        for file in $(grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null); do
+        for file in $(carriers); do
             pid=$(basename "$(dirname "$file")")
             fail "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
             kill -9 "$pid" 2>/dev/null

@@ -339,8 +339,10 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     QVERIFY2(finished, qPrintable(log));
     // A start without GL is the program's choice, not news for the reader.
     QVERIFY2(!lines.join(u'\n').contains(QLatin1String("OpenGL")), qPrintable(log));
-    if (walkCases[walk].withBus)
-        QVERIFY2(run.bus.refusals().isEmpty(), qPrintable(run.bus.refusals()));
+    if (walkCases[walk].withBus) {
+        const QString refused = run.bus.refusals();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2").arg(program.exitCode()).arg(log)));
     // Every step was taken: the walk reached File > Exit, and nothing else ended the program.
