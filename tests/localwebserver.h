@@ -12,8 +12,9 @@
 #include <QUrl>
 
 // Python's own web server on 127.0.0.1, at a port of its choosing, serving the files of a
-// fresh folder; the requests it has answered are read from its log. One server serves a whole
-// test program, a site to each test: starting Python costs more than most tests.
+// fresh folder, and sending on where a site says so; the requests it has answered are read from
+// its log. One server serves a whole test program, a site to each test: starting Python costs
+// more than most tests.
 class LocalWebServer
 {
 public:
@@ -24,7 +25,19 @@ public:
     public:
         bool isValid() const { return m_server && m_server->m_port != 0; }
         bool put(const QString &name, const QByteArray &content) { return m_server->put(m_folder + name, content); }
+        // A request for `name` is answered with `status` (301, 302, 303, 307, 308) and `to`.
+        bool redirect(const QString &name, int status, const QUrl &to)
+        {
+            return put(name + RedirectSuffix, QByteArray::number(status) + ' ' + to.toEncoded());
+        }
         QUrl url(const QString &path) const { return m_server->url(m_folder + path); }
+        // The same address over TLS, which the server refuses: the engine gets as far as asking.
+        QUrl secureUrl(const QString &path) const
+        {
+            QUrl secure = url(path);
+            secure.setScheme(QStringLiteral("https"));
+            return secure;
+        }
         // The paths asked for so far, in order; the engine's own asking for a site's icon aside.
         QStringList requests() { return m_server->requests(m_folder); }
         // Whether anything more is asked for within the given time; ends as soon as it is.
@@ -55,14 +68,43 @@ public:
     }
 
 private:
+    static constexpr QLatin1StringView RedirectSuffix{".redirect"};
+
+    // http.server's own handler, which answers a file "<name>.redirect" holding "<status> <address>"
+    // with that redirect, and closes a connection that opens with a TLS handshake.
+    static constexpr char Script[] = R"(
+import http.server, os, socket
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def handle(self):
+        if self.connection.recv(1, socket.MSG_PEEK) == b'\x16':
+            self.log_message('TLS handshake refused')
+            return
+        super().handle()
+
+    def send_head(self):
+        redirect = self.translate_path(self.path) + '.redirect'
+        if not os.path.isfile(redirect):
+            return super().send_head()
+        with open(redirect) as f:
+            status, location = f.read().split(' ', 1)
+        self.send_response(int(status))
+        self.send_header('Location', location)
+        self.send_header('Content-Length', '0')
+        self.end_headers()
+        return None
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+print('Serving HTTP on 127.0.0.1 port %d' % server.server_address[1], flush=True)
+server.serve_forever()
+)";
+
     bool start()
     {
         if (!m_dir.isValid())
             return false;
         m_server.setWorkingDirectory(m_dir.path());
-        m_server.start(QStringLiteral("/usr/bin/python3"),
-                       { QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("0") });
+        m_server.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(Script) });
         if (!m_server.waitForStarted())
             return false;
         const QRegularExpression serving(QStringLiteral("port (\\d+)"));

@@ -3,6 +3,7 @@
 #include "requestguard.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
@@ -73,15 +74,28 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
 {
     if (url.scheme() == u"file" || url.scheme() == u"qrc")
         return false;
-    // The book leaves only when the reader follows its link or the program goes elsewhere;
-    // a page from a file that sends itself on (a refresh, a form) goes nowhere.
-    if (isMainFrame && this->url().scheme() == u"res" && type != NavigationTypeLinkClicked
-        && type != NavigationTypeTyped && type != NavigationTypeBackForward && type != NavigationTypeReload) {
+    if (!isMainFrame)
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    const bool onBook = this->url().scheme() == u"res";
+    // The engine keeps whatever a link in the book leads to within the book's own reach: the web
+    // page could not be reached again by Back or Forward, another res: page not at all. Followed
+    // by the reader, the link is the program's own load, as a window asked for by a click is.
+    if (onBook && type == NavigationTypeLinkClicked && (isWebAddress(url) || url.scheme() == u"res")) {
+        QTimer::singleShot(0, this, [this, url] { load(url); });
         return false;
     }
+    // The book leaves only when the reader follows its link or the program goes elsewhere, and
+    // the web site it leaves for may send it on to another web address; a page from a file that
+    // sends itself on (a refresh, a form) goes nowhere.
+    const bool readerStep = type == NavigationTypeLinkClicked || type == NavigationTypeTyped
+            || type == NavigationTypeBackForward || type == NavigationTypeReload;
+    const bool sentOn = type == NavigationTypeRedirect && m_leavingForWeb && isWebAddress(url);
+    if (onBook && !readerStep && !sentOn)
+        return false;
+    if (type != NavigationTypeRedirect)
+        m_leavingForWeb = readerStep && isWebAddress(url);
     // Scripts belong to web sites; the book and whatever else comes from a file runs none.
-    if (isMainFrame)
-        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, isWebAddress(url));
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, isWebAddress(url));
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 

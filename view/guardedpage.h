@@ -32,6 +32,8 @@ private:
 
     RequestGuard *m_guard = nullptr;
     QHash<QString, int> m_dialogsShown;
+    // The last load the reader or the program started goes to a web address.
+    bool m_leavingForWeb = false;
 };
 
 #endif // GUARDEDPAGE_H

@@ -196,6 +196,12 @@ private Q_SLOTS:
     void failureChangesNothing();
     void backAndForwardStepThroughHistory();
     void newWindowLinkOpensInTheSameView();
+    void linkFollowsRedirects_data();
+    void linkFollowsRedirects();
+    void backAndForwardCrossBetweenBookAndWeb_data();
+    void backAndForwardCrossBetweenBookAndWeb();
+    void bookLinkToResAddressShowsWhatIsThere_data();
+    void bookLinkToResAddressShowsWhatIsThere();
     void startPageShowsTheBook_data();
     void startPageShowsTheBook();
     void titleShowsInTheDocumentsColour();
@@ -230,6 +236,8 @@ private Q_SLOTS:
 private:
     bool load(QString address);
     bool loadBook();
+    QString writeBook(const QByteArray &body);
+    bool clickLink(const QString &id);
     int previewPages();
     QString shownText();
     QString printToPdf(PrintChoice choice = {});
@@ -393,6 +401,198 @@ void tst_WebBrowser::newWindowLinkOpensInTheSameView()
     ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("target"));
     QCOMPARE(m_browser->webPage()->history()->count(), 2);
     QVERIFY(m_browser->GoBack());
+}
+
+// A book of the test's own, titled "book", in a file of the kind the program reads; its start
+// page address.
+QString tst_WebBrowser::writeBook(const QByteArray &body)
+{
+    const QString program = m_dir->filePath(QStringLiteral("book"));
+    const QByteArray page = "<html><head><title>book</title></head><body><p>A book with links</p>" + body
+            + "</body></html>" + '\0';
+    const QByteArray bytes = ElfFixture::elf(ElfFixture::table({ { 23, 1033, "D.HTM", page } })).bytes;
+    QFile file(program + QStringLiteral(".exe"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return StartPage::address(program);
+}
+
+// As the reader does it, with the mouse.
+bool tst_WebBrowser::clickLink(const QString &id)
+{
+    const QVariantList box = EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
+            "(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+            " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(id)).toList();
+    QWidget *input = m_browser->webView()->focusProxy();
+    if (box.size() != 2 || !input)
+        return false;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    return true;
+}
+
+// Most sites send a visitor on at least once (http to https, a moved page); a link from the
+// book or from a web page goes wherever the site sends it, as in any browser.
+void tst_WebBrowser::linkFollowsRedirects_data()
+{
+    QTest::addColumn<bool>("fromBook");
+    QTest::addColumn<QByteArray>("linkAttributes");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<bool>("secure");
+
+    QTest::newRow("book, 302 to http") << true << QByteArray() << QList{ 302 } << false;
+    QTest::newRow("book, 301 to http") << true << QByteArray() << QList{ 301 } << false;
+    QTest::newRow("book, 303 to http") << true << QByteArray() << QList{ 303 } << false;
+    QTest::newRow("book, 307 to http") << true << QByteArray() << QList{ 307 } << false;
+    QTest::newRow("book, 308 to http") << true << QByteArray() << QList{ 308 } << false;
+    QTest::newRow("book, 302 then 301") << true << QByteArray() << QList{ 302, 301 } << false;
+    QTest::newRow("book, 302 to https") << true << QByteArray() << QList{ 302 } << true;
+    QTest::newRow("book, link for a new window, 302 to http") << true << QByteArray("target=_blank") << QList{ 302 } << false;
+    QTest::newRow("web page, 302 to http") << false << QByteArray() << QList{ 302 } << false;
+    QTest::newRow("web page, 302 to https") << false << QByteArray() << QList{ 302 } << true;
+}
+
+void tst_WebBrowser::linkFollowsRedirects()
+{
+    QFETCH(bool, fromBook);
+    QFETCH(QByteArray, linkAttributes);
+    QFETCH(QList<int>, statuses);
+    QFETCH(bool, secure);
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("arrived.html"), "<title>arrived</title><p>Arrived</p>"));
+    QStringList asked;
+    for (int hop = 0; hop < statuses.size(); ++hop) {
+        const QString name = QStringLiteral("moved%1").arg(hop);
+        const QString next = QStringLiteral("moved%1").arg(hop + 1);
+        const QUrl to = hop + 1 < statuses.size() ? server.url(next)
+                : secure ? server.secureUrl(QStringLiteral("arrived.html")) : server.url(QStringLiteral("arrived.html"));
+        QVERIFY(server.redirect(name, statuses.at(hop), to));
+        asked << u'/' + name;
+    }
+    if (!secure)
+        asked << QStringLiteral("/arrived.html");
+    const QByteArray link = "<a id=link " + linkAttributes + " style='font-size:40px' href='"
+            + server.url(QStringLiteral("moved0")).toEncoded() + "'>more</a>";
+    if (fromBook) {
+        QVERIFY(load(writeBook(link)));
+    } else {
+        QVERIFY(server.put(QStringLiteral("start.html"), "<title>start</title>" + link));
+        QVERIFY(load(server.url(QStringLiteral("start.html")).toString()));
+        asked.prepend(QStringLiteral("/start.html"));
+    }
+
+    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+    QVERIFY(clickLink(QStringLiteral("link")));
+    QVERIFY(loaded.wait(engineTimeout));
+    if (secure) {
+        // Nothing answers TLS here: the view tried the secure address and says it could not.
+        QCOMPARE(m_browser->webPage()->url(), server.secureUrl(QStringLiteral("arrived.html")));
+        QCOMPARE(loaded.last().value(0).toBool(), false);
+    } else {
+        QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("arrived.html")));
+        QCOMPARE(m_browser->webPage()->title(), QStringLiteral("arrived"));
+        QCOMPARE(shownText(), QStringLiteral("Arrived"));
+    }
+    QCOMPARE(server.requests(), asked);
+    QCOMPARE(m_browser->webPage()->history()->count(), 2);
+}
+
+// Each step is "book" (the view sent to the book), "web" (sent to a web page), "link" (the
+// book's link to that web page followed), "redirecting link" (its link to an address that
+// sends the view on to that page followed), "back" or "forward"; each is followed by the title
+// the view must then show.
+void tst_WebBrowser::backAndForwardCrossBetweenBookAndWeb_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("book, link, Back, Forward")
+            << QStringList{ "book", "link", "back", "forward" } << QStringList{ "book", "web", "book", "web" };
+    QTest::newRow("book, redirecting link, Back, Forward")
+            << QStringList{ "book", "redirecting link", "back", "forward" } << QStringList{ "book", "web", "book", "web" };
+    QTest::newRow("book, link, Start Page, Back, Forward")
+            << QStringList{ "book", "link", "book", "back", "forward" } << QStringList{ "book", "web", "book", "web", "book" };
+    QTest::newRow("book, link, Back, Forward, Back, Forward")
+            << QStringList{ "book", "link", "back", "forward", "back", "forward" }
+            << QStringList{ "book", "web", "book", "web", "book", "web" };
+    QTest::newRow("web page, Start Page, Back, Forward")
+            << QStringList{ "web", "book", "back", "forward" } << QStringList{ "web", "book", "web", "book" };
+}
+
+void tst_WebBrowser::backAndForwardCrossBetweenBookAndWeb()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, titles);
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("web.html"), "<title>web</title><p>A web page</p>"));
+    QVERIFY(server.redirect(QStringLiteral("moved"), 302, server.url(QStringLiteral("web.html"))));
+    const QByteArray web = server.url(QStringLiteral("web.html")).toEncoded();
+    const QByteArray moved = server.url(QStringLiteral("moved")).toEncoded();
+    const QString book = writeBook("<p><a id=link style='font-size:40px' href='" + web + "'>web</a></p>"
+                                   "<p><a id=moved style='font-size:40px' href='" + moved + "'>moved</a></p>");
+    QVERIFY(!book.isEmpty());
+
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+        if (step == u"book") {
+            QString address = book;
+            QVERIFY(m_browser->Navigate(address));
+        } else if (step == u"web") {
+            QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("web.html")).toString()));
+        } else if (step == u"link") {
+            QVERIFY(clickLink(QStringLiteral("link")));
+        } else if (step == u"redirecting link") {
+            QVERIFY(clickLink(QStringLiteral("moved")));
+        } else {
+            QVERIFY(step == u"back" ? m_browser->GoBack() : m_browser->GoForward());
+        }
+        QVERIFY2(loaded.wait(engineTimeout), qPrintable(step));
+        QVERIFY2(m_browser->webPage()->title() == titles.at(i),
+                 qPrintable(QStringLiteral("step %1 (%2) shows \"%3\": %4")
+                                    .arg(i + 1).arg(step, m_browser->webPage()->title(), shownText().left(100))));
+    }
+}
+
+// The book may link to a res: address, its own or one that shows nothing: the view shows what
+// the handler finds there, or says what is missing, as for the start page.
+void tst_WebBrowser::bookLinkToResAddressShowsWhatIsThere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("the book's own address") << "book" << "d.htm" << "book" << "A book with links";
+    QTest::newRow("the book's own address in capitals") << "book" << "D.HTM" << "book" << "A book with links";
+    QTest::newRow("a resource the file lacks")
+            << "book" << "missing.htm" << "Book not found" << "no resource of type 23 named \"missing.htm\"";
+    QTest::newRow("a file that is not there") << "no-such-book" << "d.htm" << "Book not found" << "There is no file";
+}
+
+void tst_WebBrowser::bookLinkToResAddressShowsWhatIsThere()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, resource);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    const QString target = StartPage::address(m_dir->filePath(file)).replace(QStringLiteral("d.htm"), resource);
+    const QString book = writeBook("<a id=link style='font-size:40px' href='" + target.toLatin1() + "'>here</a>");
+    QVERIFY(load(book));
+    const QUrl bookUrl = m_browser->webPage()->url();
+
+    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+    QVERIFY(clickLink(QStringLiteral("link")));
+    QVERIFY(loaded.wait(engineTimeout));
+    QCOMPARE(m_browser->webPage()->url().scheme(), QStringLiteral("res"));
+    QCOMPARE(m_browser->webPage()->history()->count(), 2);
+    QCOMPARE(m_browser->webPage()->title(), title);
+    QVERIFY2(shownText().contains(shown), qPrintable(shownText()));
+
+    QVERIFY(m_browser->GoBack());
+    ENGINE_TRY_COMPARE(m_browser->webPage()->url(), bookUrl);
+    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("book"));
 }
 
 void tst_WebBrowser::startPageShowsTheBook_data()
