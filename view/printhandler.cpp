@@ -64,6 +64,24 @@ static QPageRanges chosenPages(const QPrinter &printer)
     return printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
 }
 
+// The engine takes margins in whole points for a PDF file, but lays out the pages for a
+// printer or the preview in the exact printable area: in whole points both break lines and
+// pages alike. Rounded up, a margin stays at least what the printer needs.
+static QMarginsF wholePoints(const QMarginsF &points)
+{
+    const auto whole = [](qreal value) { return std::ceil(value - 0.001); };
+    return QMarginsF(whole(points.left()), whole(points.top()), whole(points.right()), whole(points.bottom()));
+}
+
+static void marginsInWholePoints(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(wholePoints(margins));
+    printer.setPageLayout(layout);
+}
+
 // Many printers cannot print closer than a few millimetres to the edge: a page keeps 10 mm clear
 // on every side, and more where the printer needs it, unless the reader sets other margins.
 static void keepClearOfEdges(QPrinter &printer)
@@ -72,22 +90,8 @@ static void keepClearOfEdges(QPrinter &printer)
     layout.setUnits(QPageLayout::Point);
     const QMarginsF least = layout.minimumMargins();
     const qreal clear = 10 * 72 / 25.4;
-    layout.setMargins(QMarginsF(qMax(clear, least.left()), qMax(clear, least.top()),
-                                qMax(clear, least.right()), qMax(clear, least.bottom())));
-    printer.setPageLayout(layout);
-}
-
-// The engine takes margins in whole points for a PDF file, but lays out the pages for a
-// printer or the preview in the exact printable area: in whole points both break lines and
-// pages alike. Rounded up, a margin stays at least what the printer needs.
-static void marginsInWholePoints(QPrinter &printer)
-{
-    QPageLayout layout = printer.pageLayout();
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const auto whole = [](qreal points) { return std::ceil(points - 0.001); };
-    layout.setUnits(QPageLayout::Point);
-    layout.setMargins(QMarginsF(whole(margins.left()), whole(margins.top()), whole(margins.right()),
-                                whole(margins.bottom())));
+    layout.setMargins(wholePoints(QMarginsF(qMax(clear, least.left()), qMax(clear, least.top()),
+                                            qMax(clear, least.right()), qMax(clear, least.bottom()))));
     printer.setPageLayout(layout);
 }
 
