@@ -240,6 +240,8 @@ private Q_SLOTS:
     void newWindowLinkOpensInTheSameView();
     void startPageShowsTheBook_data();
     void startPageShowsTheBook();
+    void startPageAgainShowsTheBookFromItsTop_data();
+    void startPageAgainShowsTheBookFromItsTop();
     void titleShowsInTheDocumentsColour();
     void zoomScalesTextButNotPictures();
     void printToPdfFileKeepsTheText();
@@ -479,6 +481,39 @@ void tst_WebBrowser::startPageShowsTheBook()
     for (const QString &line : book.lines)
         QVERIFY2(text.contains(line), qPrintable(line));
     QVERIFY(!text.contains(u'\0'));
+}
+
+// Scrolled down the book and asked for it again, by its address as built or as typed
+// otherwise: the engine would show it where the reader left it.
+void tst_WebBrowser::startPageAgainShowsTheBookFromItsTop_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("scrolled");
+    QTest::newRow("part-way down") << "res:" << 600;
+    QTest::newRow("at the end") << "res:" << 100000;
+    QTest::newRow("part-way down, scheme in capitals") << "RES:" << 600;
+}
+
+void tst_WebBrowser::startPageAgainShowsTheBookFromItsTop()
+{
+    QFETCH(QString, scheme);
+    QFETCH(int, scrolled);
+    QVERIFY(loadBook());
+    QWebEnginePage *page = m_browser->webPage();
+    EngineWait::evaluateApart(page, QStringLiteral("window.scrollTo(0, %1)").arg(scrolled));
+    ENGINE_TRY_VERIFY(page->scrollPosition().y() > 100);
+    QVERIFY(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt() > 100);
+
+    QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+    QVERIFY(load(address.replace(0, 4, scheme)));
+    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
+    // The engine put the page back in its place after it had loaded.
+    EngineWait::idle(500);
+    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
+    ENGINE_TRY_COMPARE(page->scrollPosition().y(), 0.0);
+    QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
+    // Still no scripts of its own.
+    QCOMPARE(EngineWait::evaluate(page, QStringLiteral("1 + 1")), QVariant());
 }
 
 void tst_WebBrowser::titleShowsInTheDocumentsColour()
