@@ -749,7 +749,8 @@ void tst_WebBrowser::printedPagesKeepClearOfTheEdges()
             pages.append({ ink.margins, QStringLiteral("ink") });
     }
     QVERIFY(pages.size() > 2);
-    const qreal tolerance = 0.2;
+    // A page without margins of its own shows a margin of 9.9 mm (28 pt) as failing.
+    const qreal tolerance = 0.05;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const QMarginsF m = pages.at(i).first;
         const QString where = QStringLiteral("%1, page %2: %3 %4 %5 %6 mm")
