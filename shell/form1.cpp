@@ -7,6 +7,7 @@
 #include "warmup.h"
 
 #include "commands/findshortcut.h"
+#include "commands/keyboardmenubar.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
@@ -108,6 +109,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
             [this] { m_platform.endProgram(); },
             [this](const QString &message) { m_platform.runtimeError(message); },
     };
+    setMenuBar(new KeyboardMenuBar(this));
     m_menus = new MenuBar(*menuBar(), targets);
     m_toolbarCommands = new ToolbarCommands(targets, this);
     connect(m_toolbar, &Toolbar::ButtonClick, m_toolbarCommands, &ToolbarCommands::Toolbar1_ButtonClick);

@@ -1,6 +1,7 @@
 #include "printhandler.h"
 
 #include "guardedpage.h"
+#include "relayprinter.h"
 
 #include <QEventLoop>
 #include <QPaintEngine>
@@ -16,6 +17,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <cmath>
 
 // The engine prints to a device by drawing each page as one picture. At 600 dpi text is sharp
 // on paper (a page at 1200 dpi would take half a gigabyte).
@@ -61,6 +64,37 @@ static QPageRanges chosenPages(const QPrinter &printer)
     return printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
 }
 
+// The engine takes margins in whole points for a PDF file, but lays out the pages for a
+// printer or the preview in the exact printable area: in whole points both break lines and
+// pages alike. Rounded up, a margin stays at least what the printer needs.
+static QMarginsF wholePoints(const QMarginsF &points)
+{
+    const auto whole = [](qreal value) { return std::ceil(value - 0.001); };
+    return QMarginsF(whole(points.left()), whole(points.top()), whole(points.right()), whole(points.bottom()));
+}
+
+static void marginsInWholePoints(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(wholePoints(margins));
+    printer.setPageLayout(layout);
+}
+
+// Many printers cannot print closer than a few millimetres to the edge: a page keeps 10 mm clear
+// on every side, and more where the printer needs it, unless the reader sets other margins.
+static void keepClearOfEdges(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    const qreal clear = 10 * 72 / 25.4;
+    layout.setMargins(wholePoints(QMarginsF(qMax(clear, least.left()), qMax(clear, least.top()),
+                                            qMax(clear, least.right()), qMax(clear, least.bottom()))));
+    printer.setPageLayout(layout);
+}
+
 // While the preview draws, the printer paints into pictures instead of its device.
 static bool isPreviewing(QPrinter &printer)
 {
@@ -96,6 +130,7 @@ bool PrintHandler::print(bool promptUser)
         return false;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(m_view->page()->title());
+    keepClearOfEdges(*printer);
     if (promptUser) {
         QPrintDialog dialog(printer.get(), m_view);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
@@ -117,6 +152,7 @@ bool PrintHandler::print(bool promptUser)
 void PrintHandler::start(std::unique_ptr<QPrinter> printer)
 {
     m_printer = std::move(printer);
+    marginsInWholePoints(*m_printer);
     whenPageAnswers([this](bool answered) {
         if (!answered)
             finish(false);
@@ -142,9 +178,11 @@ void PrintHandler::printFrom(QWebEngineView *view)
                                  chosenPages(*m_printer));
     } else {
         m_printer->setResolution(printResolution);
+        m_relay = std::make_unique<RelayPrinter>(m_printer.get());
+        m_relay->setPageRanges(chosenPages(*m_printer));
         connect(view, &QWebEngineView::printFinished, this,
                 [this](bool success) { finish(success); }, Qt::SingleShotConnection);
-        view->print(m_printer.get());
+        view->print(m_relay.get());
     }
 }
 
@@ -189,6 +227,7 @@ void PrintHandler::finish(bool success)
             [this, success] {
                 stopWaiting();
                 m_selectionView.reset();
+                m_relay.reset();
                 m_printer.reset();
                 Q_EMIT printingFinished(success);
             },
@@ -202,6 +241,7 @@ bool PrintHandler::printPreview()
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(previewResolution(m_view));
     printer.setDocName(m_view->page()->title());
+    keepClearOfEdges(printer);
     QPrintPreviewDialog preview(&printer, m_view);
     preview.resize(m_view->window()->size().expandedTo(QSize(800, 600)));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
@@ -209,6 +249,7 @@ bool PrintHandler::printPreview()
     m_inDialog = true;
     preview.exec();
     m_inDialog = false;
+    m_relay.reset();
     return true;
 }
 
@@ -235,6 +276,8 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
         m_painting = false;
         return;
     }
+    // The reader may have set other margins in the preview's page setup.
+    marginsInWholePoints(*printer);
     QEventLoop loop;
     // A navigation or a lost renderer ends the engine's work on the pages without an answer.
     connect(m_view->page(), &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
@@ -250,8 +293,10 @@ void PrintHandler::paintPreview(QPrinter *printer, QWidget *preview)
         const int shownResolution = printer->resolution();
         if (toPaper)
             printer->setResolution(printResolution);
+        m_relay = std::make_unique<RelayPrinter>(printer);
+        m_relay->setPageRanges(chosenPages(*printer));
         connect(m_view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-        m_view->print(printer);
+        m_view->print(m_relay.get());
         loop.exec();
         if (toPaper)
             printer->setResolution(shownResolution);

@@ -12,10 +12,12 @@ class QProgressDialog;
 class QPushButton;
 class QWidget;
 class QWebEngineView;
+class RelayPrinter;
 
 // Printing and print preview of what a web view shows, through the toolkit's own dialogs.
 // A PDF file gets the engine's PDF, which keeps the text as text; a printer gets the pages
-// as pictures at a high resolution, the only way the engine prints to a device.
+// as pictures at a high resolution, the only way the engine prints to a device. Both, and the
+// preview, have the same pages: one page layout, whose margins the reader sets in the dialogs.
 // The engine must not be sent elsewhere while it prepares pages: from the moment a dialog is
 // asked for until the job ends, a modal dialog is up and the view's page stays where it is.
 class PrintHandler : public QObject
@@ -47,8 +49,9 @@ private:
     void stopWaiting();
 
     QWebEngineView *m_view = nullptr;
-    // Both must live until the engine has finished with them.
+    // All must live until the engine has finished with them.
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<RelayPrinter> m_relay;
     std::unique_ptr<QWebEngineView> m_selectionView;
     QPointer<QProgressDialog> m_waiting;
     QPointer<QPushButton> m_cancel;

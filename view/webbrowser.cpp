@@ -14,6 +14,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -45,6 +46,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_baseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
 
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebBrowser::keepNoPlaceInTheBook);
     // A page whose renderer ended would stay a blank grey area: say so in its place. Start Page
     // loads the book afresh. The engine takes a new page only once the signal has returned.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -171,6 +173,17 @@ bool WebBrowser::SetFocus()
         return false;
     m_view->setFocus(Qt::OtherFocusReason);
     return m_view->hasFocus();
+}
+
+// The engine shows an address it loads again where the reader left it, late, after the page
+// has loaded; Start Page would show the book part-way down. The book's pages keep no place of
+// their own: any load of one, and so Back and Forward to one, shows it from its beginning.
+// The book runs no scripts of its own: this one runs in a world apart.
+void WebBrowser::keepNoPlaceInTheBook(bool ok)
+{
+    if (ok && m_page->url().scheme() == u"res")
+        m_page->runJavaScript(QStringLiteral("history.scrollRestoration = 'manual'"),
+                              QWebEngineScript::ApplicationWorld);
 }
 
 QString WebBrowser::endedPageHtml()

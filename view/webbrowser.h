@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 private:
     bool load(const QString &address);
+    void keepNoPlaceInTheBook(bool ok);
     bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);

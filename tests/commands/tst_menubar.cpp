@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 
 class tst_MenuBar : public QObject
 {
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void aboutShowsOneBox();
     void exitEndsTheProgramWithTheAboutBoxOpen();
     void findFromMenuAndToolbarAlike();
+    void keyboardModeMarksItsItem_data();
+    void keyboardModeMarksItsItem();
 };
 
 static QStringList describe(const QList<QAction *> &actions)
@@ -166,6 +169,86 @@ void tst_MenuBar::findFromMenuAndToolbarAlike()
     platform.recordingView()->calls.clear();
     Q_EMIT form.Toolbar1()->ButtonClick(ToolbarButton(8));
     QCOMPARE(platform.recordingView()->calls, fromMenu);
+}
+
+// Pixels of each item on the bar, as drawn, in the palette's colour for a chosen item.
+static QList<int> markedPixels(QMenuBar *bar)
+{
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb marked = bar->palette().color(QPalette::Highlight).rgb();
+    QList<int> counts;
+    for (QAction *action : bar->actions()) {
+        const QRect item = bar->actionGeometry(action) & image.rect();
+        int count = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = item.left(); x <= item.right(); ++x)
+                count += (line[x] & 0xffffff) == (marked & 0xffffff);
+        }
+        counts.append(count);
+    }
+    return counts;
+}
+
+void tst_MenuBar::keyboardModeMarksItsItem_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+// Alt gives the bar the keyboard on File; Right four times moves it to Find, and Return runs
+// Find. The item that has the keyboard is drawn as chosen, and no other is.
+void tst_MenuBar::keyboardModeMarksItsItem()
+{
+    QFETCH(bool, dark);
+    TestPlatform platform;
+    Form1 form(platform);
+    if (dark) {
+        QPalette palette = form.palette();
+        palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9e));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        form.setPalette(palette);
+    }
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QMenuBar *bar = form.menuBar();
+    const qsizetype items = bar->actions().size();
+    const auto onlyMarked = [&](qsizetype index) {
+        const QList<int> counts = markedPixels(bar);
+        QString shown;
+        for (int count : counts)
+            shown += QString::number(count) + u' ';
+        for (qsizetype i = 0; i < items; ++i) {
+            if (i == index ? counts.at(i) < 50 : counts.at(i) != 0) {
+                qWarning("marked pixels per item: %s", qPrintable(shown));
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(onlyMarked(-1));
+
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(focus, Qt::Key_Alt);
+    QVERIFY(bar->hasFocus());
+    QVERIFY(onlyMarked(0));
+
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    QVERIFY(onlyMarked(4));
+    QCOMPARE(bar->actions().at(4), form.menus()->mnuFind->action());
+
+    platform.recordingView()->calls.clear();
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(platform.recordingView()->calls, (QStringList{"SetFocus", "Key(Ctrl+F)"}));
+    QVERIFY(onlyMarked(-1));
 }
 
 AMBERVALE_TEST_MAIN(tst_MenuBar)

@@ -2,6 +2,7 @@
 #include "enginewait.h"
 
 #include "localwebserver.h"
+#include "printedpages.h"
 #include "resources/elffixture.h"
 #include "view/finddialog.h"
 #include "view/startpage.h"
@@ -10,7 +11,11 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -183,6 +188,43 @@ static bool waitForTitle(QWebEnginePage *page, const QString &title)
     return true;
 }
 
+// The preview's sheets drawn at full size, with the ink on each; the preview shows what is
+// drawn in the margins washed out, so pale ink counts too.
+static QList<PrintedPages::Ink> previewSheets(QPrintPreviewDialog *dialog)
+{
+    auto *pages = dialog->findChild<QPrintPreviewWidget *>();
+    auto *view = pages ? pages->findChild<QGraphicsView *>() : nullptr;
+    if (!view || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
+        return {};
+    QList<QGraphicsItem *> sheets;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            sheets.append(item);
+    std::sort(sheets.begin(), sheets.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    const qreal width = dialog->printer()->pageLayout().fullRect(QPageLayout::Millimeter).width();
+    QList<PrintedPages::Ink> ink;
+    for (const QGraphicsItem *sheet : sheets) {
+        const QRectF area = sheet->sceneBoundingRect();
+        QImage image(area.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        QPainter painter(&image);
+        view->scene()->render(&painter, QRectF(image.rect()), area);
+        painter.end();
+        // The paper is the white part; the ground around it and its shadow are not.
+        QRect paper;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if ((line[x] & 0xffffff) == 0xffffff)
+                    paper |= QRect(x, y, 1, 1);
+        }
+        ink.append(PrintedPages::inkOn(image, paper, width).value_or(PrintedPages::Ink{}));
+    }
+    return ink;
+}
+
 class tst_WebBrowser : public QObject
 {
     Q_OBJECT
@@ -204,6 +246,8 @@ private Q_SLOTS:
     void bookLinkToResAddressShowsWhatIsThere();
     void startPageShowsTheBook_data();
     void startPageShowsTheBook();
+    void startPageAgainShowsTheBookFromItsTop_data();
+    void startPageAgainShowsTheBookFromItsTop();
     void titleShowsInTheDocumentsColour();
     void zoomScalesTextButNotPictures();
     void printToPdfFileKeepsTheText();
@@ -212,6 +256,11 @@ private Q_SLOTS:
     void printPageRangePrintsThosePages();
     void previewShowsThePagesThatPrint();
     void previewPrintsToPdfFile();
+    void printedPagesKeepClearOfTheEdges_data();
+    void printedPagesKeepClearOfTheEdges();
+    void previewBreaksLinesAndPagesAsThePdf_data();
+    void previewBreaksLinesAndPagesAsThePdf();
+    void readersMarginsGoForPreviewAndPrint();
     void selectAllThenCopyTakesTheBook();
     void findCommandOpensOneFindDialog();
     void endedRendererShowsOurPageThenTheBookAgain();
@@ -241,6 +290,7 @@ private:
     int previewPages();
     QString shownText();
     QString printToPdf(PrintChoice choice = {});
+    QList<PrintedPages::Ink> previewInk(const std::function<void(QPrintPreviewDialog *)> &setUp = {});
     void readStrangeBooks();
 
     struct StrangeBookRead
@@ -308,6 +358,20 @@ QString tst_WebBrowser::printToPdf(PrintChoice choice)
     if (!printed.wait(engineTimeout) || !printed.last().value(0).toBool())
         return {};
     return path;
+}
+
+QList<PrintedPages::Ink> tst_WebBrowser::previewInk(const std::function<void(QPrintPreviewDialog *)> &setUp)
+{
+    QList<PrintedPages::Ink> ink;
+    whenShown<QPrintPreviewDialog>(m_browser.get(), [&ink, setUp](QPrintPreviewDialog *dialog) {
+        if (setUp)
+            setUp(dialog);
+        ink = previewSheets(dialog);
+        dialog->reject();
+    });
+    if (!m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser))
+        return {};
+    return ink;
 }
 
 void tst_WebBrowser::failureChangesNothing_data()
@@ -619,6 +683,39 @@ void tst_WebBrowser::startPageShowsTheBook()
     QVERIFY(!text.contains(u'\0'));
 }
 
+// Scrolled down the book and asked for it again, by its address as built or as typed
+// otherwise: the engine would show it where the reader left it.
+void tst_WebBrowser::startPageAgainShowsTheBookFromItsTop_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("scrolled");
+    QTest::newRow("part-way down") << "res:" << 600;
+    QTest::newRow("at the end") << "res:" << 100000;
+    QTest::newRow("part-way down, scheme in capitals") << "RES:" << 600;
+}
+
+void tst_WebBrowser::startPageAgainShowsTheBookFromItsTop()
+{
+    QFETCH(QString, scheme);
+    QFETCH(int, scrolled);
+    QVERIFY(loadBook());
+    QWebEnginePage *page = m_browser->webPage();
+    EngineWait::evaluateApart(page, QStringLiteral("window.scrollTo(0, %1)").arg(scrolled));
+    ENGINE_TRY_VERIFY(page->scrollPosition().y() > 100);
+    QVERIFY(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt() > 100);
+
+    QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+    QVERIFY(load(address.replace(0, 4, scheme)));
+    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
+    // The engine put the page back in its place after it had loaded.
+    EngineWait::idle(500);
+    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
+    ENGINE_TRY_COMPARE(page->scrollPosition().y(), 0.0);
+    QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
+    // Still no scripts of its own.
+    QCOMPARE(EngineWait::evaluate(page, QStringLiteral("1 + 1")), QVariant());
+}
+
 void tst_WebBrowser::titleShowsInTheDocumentsColour()
 {
     QVERIFY(loadBook());
@@ -797,6 +894,167 @@ void tst_WebBrowser::previewPrintsToPdfFile()
     QVERIFY(pdfPageCount(path) > 1);
     const Book book = readBook();
     QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(book.title));
+}
+
+// A page without margins of its own, justified, several sheets long: its text runs to the
+// page's margins on both sides.
+static QString marginlessPage()
+{
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("Faith grows as a seed grows, slowly and out of sight. ");
+    return dataAddress(QStringLiteral("<style>body { margin: 0 } p { margin: 0; text-align: justify }</style><p>%1</p>")
+                               .arg(text));
+}
+
+// Margins of at least 10 mm, whatever the text size: no line runs off the paper or into the
+// part of it that many printers cannot reach. The text starts at the left margin, not further
+// in, as it would on a page drawn smaller than the paper.
+void tst_WebBrowser::printedPagesKeepClearOfTheEdges_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("book");
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<qreal>("leftmost");
+
+    // The book's own margin is 8 pixels, about 2 mm.
+    QTest::newRow("PDF file, the book") << false << true << int(WebBrowser::normalTextSize) << 12.5;
+    QTest::newRow("PDF file, the book in the largest text") << false << true << 4 << 12.5;
+    QTest::newRow("PDF file, a page without margins") << false << false << int(WebBrowser::normalTextSize) << 10.5;
+    QTest::newRow("preview, the book") << true << true << int(WebBrowser::normalTextSize) << 12.5;
+    QTest::newRow("preview, the book in the largest text") << true << true << 4 << 12.5;
+    QTest::newRow("preview, a page without margins") << true << false << int(WebBrowser::normalTextSize) << 10.5;
+}
+
+void tst_WebBrowser::printedPagesKeepClearOfTheEdges()
+{
+    QFETCH(bool, preview);
+    QFETCH(bool, book);
+    QFETCH(int, textSize);
+    QFETCH(qreal, leftmost);
+    QVERIFY(book ? loadBook() : load(marginlessPage()));
+    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, textSize));
+
+    // Per page: the margins around the text, and where they were measured.
+    QList<std::pair<QMarginsF, QString>> pages;
+    if (preview) {
+        for (const PrintedPages::Ink &ink : previewInk())
+            pages.append({ ink.margins, QStringLiteral("preview") });
+    } else {
+        const QString pdf = printToPdf();
+        QVERIFY(!pdf.isEmpty());
+        for (const QMarginsF &margins : PrintedPages::textMarginsInPdf(pdf))
+            pages.append({ margins, QStringLiteral("word boxes") });
+        for (const PrintedPages::Ink &ink : PrintedPages::inkInPdf(pdf))
+            pages.append({ ink.margins, QStringLiteral("ink") });
+    }
+    QVERIFY(pages.size() > 2);
+    // A page without margins of its own shows a margin of 9.9 mm (28 pt) as failing.
+    const qreal tolerance = 0.05;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QMarginsF m = pages.at(i).first;
+        const QString where = QStringLiteral("%1, page %2: %3 %4 %5 %6 mm")
+                                      .arg(pages.at(i).second).arg(i + 1)
+                                      .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+        QVERIFY2(m.left() >= 10 - tolerance && m.top() >= 10 - tolerance && m.right() >= 10 - tolerance
+                         && m.bottom() >= 10 - tolerance,
+                 qPrintable(where));
+        QVERIFY2(m.left() <= leftmost, qPrintable(where));
+    }
+}
+
+// The preview shows the pages that print: each sheet with the same lines at the same places.
+void tst_WebBrowser::previewBreaksLinesAndPagesAsThePdf_data()
+{
+    QTest::addColumn<int>("textSize");
+    QTest::newRow("normal text") << WebBrowser::normalTextSize;
+    QTest::newRow("largest text") << 4;
+}
+
+void tst_WebBrowser::previewBreaksLinesAndPagesAsThePdf()
+{
+    QFETCH(int, textSize);
+    QVERIFY(loadBook());
+    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, textSize));
+    const QList<PrintedPages::Ink> shown = previewInk();
+    const QString pdf = printToPdf();
+    QVERIFY(!pdf.isEmpty());
+    const QList<PrintedPages::Ink> printed = PrintedPages::inkInPdf(pdf);
+
+    QVERIFY(printed.size() > 2);
+    QCOMPARE(shown.size(), printed.size());
+    // Lines are 5 mm apart or more; the preview is drawn at a coarser resolution.
+    const qreal tolerance = 1;
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        const PrintedPages::Ink &a = shown.at(i), &b = printed.at(i);
+        QString gaps;
+        for (qsizetype k = 0; k < qMax(a.blankBands.size(), b.blankBands.size()); ++k) {
+            const auto none = std::pair<qreal, qreal>(-1, -1);
+            gaps += QStringLiteral(" %1-%2/%3-%4")
+                            .arg(a.blankBands.value(k, none).first, 0, 'f', 1).arg(a.blankBands.value(k, none).second, 0, 'f', 1)
+                            .arg(b.blankBands.value(k, none).first, 0, 'f', 1).arg(b.blankBands.value(k, none).second, 0, 'f', 1);
+        }
+        const QString where = QStringLiteral("page %1: ink from %2 to %3 mm / from %4 to %5 mm; between paragraphs, in mm, preview/PDF:%6")
+                                      .arg(i + 1).arg(a.margins.top()).arg(a.margins.bottom())
+                                      .arg(b.margins.top()).arg(b.margins.bottom()).arg(gaps);
+        QVERIFY2(a.blankBands.size() == b.blankBands.size(), qPrintable(where));
+        for (qsizetype k = 0; k < a.blankBands.size(); ++k) {
+            QVERIFY2(qAbs(a.blankBands.at(k).first - b.blankBands.at(k).first) <= tolerance, qPrintable(where));
+            QVERIFY2(qAbs(a.blankBands.at(k).second - b.blankBands.at(k).second) <= tolerance, qPrintable(where));
+        }
+        QVERIFY2(qAbs(a.margins.left() - b.margins.left()) <= tolerance, qPrintable(where));
+        QVERIFY2(qAbs(a.margins.top() - b.margins.top()) <= tolerance, qPrintable(where));
+        QVERIFY2(qAbs(a.margins.bottom() - b.margins.bottom()) <= tolerance, qPrintable(where));
+    }
+}
+
+// Margins the reader sets in the preview's page setup go for the preview and for what is
+// printed from it.
+void tst_WebBrowser::readersMarginsGoForPreviewAndPrint()
+{
+    QVERIFY(loadBook());
+    const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
+    QList<PrintedPages::Ink> shown;
+    whenShown<QPrintPreviewDialog>(m_browser.get(), [path, &shown](QPrintPreviewDialog *dialog) {
+        auto *pages = dialog->findChild<QPrintPreviewWidget *>();
+        if (!EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)
+            || !dialog->printer()->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter)) {
+            dialog->reject();
+            return;
+        }
+        pages->updatePreview();
+        shown = previewSheets(dialog);
+        QAction *print = nullptr;
+        for (QAction *action : dialog->findChildren<QAction *>())
+            if (action->text().remove(u'&') == QLatin1String("Print"))
+                print = action;
+        if (!print) {
+            dialog->reject();
+            return;
+        }
+        whenShown<QFileDialog>(dialog, [path](QFileDialog *files) {
+            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        whenShown<QPrintDialog>(dialog, [path](QPrintDialog *printDialog) { printToFile(printDialog, path, {}); });
+        print->trigger();
+    });
+    QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
+
+    QList<std::pair<QMarginsF, QString>> pages;
+    for (const PrintedPages::Ink &ink : shown)
+        pages.append({ ink.margins, QStringLiteral("preview") });
+    for (const QMarginsF &margins : PrintedPages::textMarginsInPdf(path))
+        pages.append({ margins, QStringLiteral("printed word boxes") });
+    QVERIFY(pages.size() > 4);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QMarginsF m = pages.at(i).first;
+        const QString where = QStringLiteral("%1, page %2: %3 %4 %5 %6 mm")
+                                      .arg(pages.at(i).second).arg(i + 1)
+                                      .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+        QVERIFY2(m.left() >= 24.8 && m.top() >= 24.8 && m.right() >= 24.8 && m.bottom() >= 24.8, qPrintable(where));
+        QVERIFY2(m.left() <= 29, qPrintable(where));
+    }
 }
 
 void tst_WebBrowser::selectAllThenCopyTakesTheBook()

@@ -1,0 +1,20 @@
+#ifndef KEYBOARDMENUBAR_H
+#define KEYBOARDMENUBAR_H
+
+#include <QMenuBar>
+
+// The window's menu bar. Alt gives it the keyboard, and the arrow keys move from item to item,
+// but the toolkit's style marks an item only while its menu is open: the item that has the
+// keyboard is drawn as chosen, as an open menu's item is.
+class KeyboardMenuBar : public QMenuBar
+{
+    Q_OBJECT
+
+public:
+    explicit KeyboardMenuBar(QWidget *parent = nullptr);
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+};
+
+#endif // KEYBOARDMENUBAR_H
