@@ -89,5 +89,5 @@ if(BUILD_TESTING)
     add_test(NAME install_layout
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check-install.sh
             ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-    set_tests_properties(install_layout PROPERTIES TIMEOUT 300)
+    set_tests_properties(install_layout PROPERTIES TIMEOUT 300 LABELS quick)
 endif()
