@@ -203,5 +203,5 @@ void Dialog::image1Click()
 
 void Dialog::okButtonClick()
 {
-    unguarded(m_runtimeError, [this] { close(); });
+    reportingFailure(m_runtimeError, [this] { close(); });
 }

@@ -22,17 +22,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/ambervale.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Debian wants the manual page and the changelog compressed at the highest level and without a
-# time stamp (gzip -9n), so that the package comes out the same on every build.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-foreach(pair IN ITEMS "ambervale.1;ambervale.1.gz" "changelog;changelog.gz")
-    list(GET pair 0 source)
-    list(GET pair 1 compressed)
-    execute_process(COMMAND gzip -9n
-        INPUT_FILE ${PROJECT_SOURCE_DIR}/packaging/${source}
-        OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${compressed}
-        COMMAND_ERROR_IS_FATAL ANY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source})
+# time stamp (gzip -9n), so that the package comes out the same on every build. They are
+# compressed with the program, so that whatever builds the program can install it.
+set(compressed_docs)
+foreach(source IN ITEMS ambervale.1 changelog)
+    set(copy ${CMAKE_BINARY_DIR}/packaging/${source})
+    add_custom_command(OUTPUT ${copy}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${source} ${copy}
+        COMMAND gzip -9nf ${copy}
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source}
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+    list(APPEND compressed_docs ${copy}.gz)
 endforeach()
+add_custom_target(ambervale_docs DEPENDS ${compressed_docs})
+add_dependencies(ambervale ambervale_docs)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/ambervale.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The version has no Debian revision, so Debian counts the package as native: its changelog is
 # changelog.gz, not changelog.Debian.gz.
@@ -85,5 +89,5 @@ if(BUILD_TESTING)
     add_test(NAME install_layout
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check-install.sh
             ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-    set_tests_properties(install_layout PROPERTIES TIMEOUT 300)
+    set_tests_properties(install_layout PROPERTIES TIMEOUT 300 LABELS quick)
 endif()

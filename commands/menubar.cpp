@@ -147,5 +147,5 @@ void MenuBar::mnuFind_Click()
 
 void MenuBar::mnuAbout_Click()
 {
-    unguarded(m_targets.runtimeError, [this] { m_targets.aboutBox.show(); });
+    reportingFailure(m_targets.runtimeError, [this] { m_targets.aboutBox.show(); });
 }

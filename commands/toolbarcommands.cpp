@@ -16,26 +16,19 @@ ToolbarCommands::ToolbarCommands(const CommandTargets &targets, QObject *parent)
 
 QList<ToolbarEntry> ToolbarCommands::buttonTable()
 {
-    const auto push = [](const QString &caption, int picture) {
-        return ToolbarEntry{ToolbarEntry::PushButton, caption, picture};
+    QList<ToolbarEntry> table(TableSize, ToolbarEntry{ToolbarEntry::Separator, {}, 0});
+    const auto place = [&table](ButtonIndex index, const QString &caption, int picture) {
+        table[index - 1] = ToolbarEntry{ToolbarEntry::PushButton, caption, picture};
     };
-    const ToolbarEntry separator{ToolbarEntry::Separator, {}, 0};
-    return {
-        push(tr("Back"), 3),
-        push(tr("Forward"), 4),
-        push(tr("Start Page"), 2),
-        separator,
-        separator,
-        push(tr("Print"), 6),
-        separator,
-        push(tr("Find"), 5),
-        separator,
-        push(tr("About"), 7),
-        separator,
-        push(tr("More Free E-Books"), 9),
-        separator,
-        push(tr("Exit"), 8),
-    };
+    place(BackButton, tr("Back"), 3);
+    place(ForwardButton, tr("Forward"), 4);
+    place(StartPageButton, tr("Start Page"), 2);
+    place(PrintButton, tr("Print"), 6);
+    place(FindButton, tr("Find"), 5);
+    place(AboutButton, tr("About"), 7);
+    place(MoreFreeEBooksButton, tr("More Free E-Books"), 9);
+    place(ExitButton, tr("Exit"), 8);
+    return table;
 }
 
 // Every click goes through all eight tests in this order. Exit closes the window only when
@@ -45,18 +38,18 @@ void ToolbarCommands::Toolbar1_ButtonClick(ToolbarButton button)
 {
     DocumentView &view = m_targets.view;
     tolerant({
-            [&] { if (button.Index() == 1) view.GoBack(); },
-            [&] { if (button.Index() == 2) view.GoForward(); },
+            [&] { if (button.Index() == BackButton) view.GoBack(); },
+            [&] { if (button.Index() == ForwardButton) view.GoForward(); },
             [&] {
-                if (button.Index() == 3) {
+                if (button.Index() == StartPageButton) {
                     QString address = StartPage::address(m_targets.executablePath());
                     view.Navigate(address);
                 }
             },
-            [&] { if (button.Index() == 10) m_targets.aboutBox.show(); },
-            [&] { if (button.Index() == 14) m_targets.closeWindow(); },
-            [&] { if (button.Index() == 12) view.Navigate2(QString::fromLatin1(MakerAddress)); },
-            [&] { if (button.Index() == 6) view.ExecWB(DocumentView::Print, DocumentView::PromptUser); },
-            [&] { if (button.Index() == 8) findInView(view); },
+            [&] { if (button.Index() == AboutButton) m_targets.aboutBox.show(); },
+            [&] { if (button.Index() == ExitButton) m_targets.closeWindow(); },
+            [&] { if (button.Index() == MoreFreeEBooksButton) view.Navigate2(QString::fromLatin1(MakerAddress)); },
+            [&] { if (button.Index() == PrintButton) view.ExecWB(DocumentView::Print, DocumentView::PromptUser); },
+            [&] { if (button.Index() == FindButton) findInView(view); },
     });
 }

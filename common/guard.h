@@ -27,9 +27,10 @@ inline void tolerant(std::initializer_list<std::function<void()>> steps)
     }
 }
 
-// Unguarded handler: a failure goes to the program's run-time error behaviour.
-inline void unguarded(const std::function<void(const QString &)> &runtimeError,
-                      const std::function<void()> &body)
+// A handler without that tolerance: whatever its body throws is caught and reported as the
+// program's run-time error, which ends the program.
+inline void reportingFailure(const std::function<void(const QString &)> &runtimeError,
+                             const std::function<void()> &body)
 {
     try {
         body();

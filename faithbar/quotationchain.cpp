@@ -54,7 +54,7 @@ void QuotationChain::Timer_Timer(int number)
         }
         runtimeError(message);
     };
-    unguarded(fail, [this, number] {
+    reportingFailure(fail, [this, number] {
         m_writePanel(quotation(number));
         const int successor = number + 1;
         for (int other = 1; other <= QuotationCount; ++other) {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "form1layout.h"
 #include "imagelist.h"
 #include "platform.h"
 #include "statusbar.h"
@@ -57,9 +58,9 @@ private:
     {
         if (!m_top)
             return;
-        const int topHeight = std::max(Twips::toPixels(660), m_top->sizeHint().height());
+        const int topHeight = std::max(Twips::toPixels(Form1Layout::toolbarHeight), m_top->sizeHint().height());
         m_top->setGeometry(0, 0, width(), topHeight);
-        const int bottomHeight = Twips::toPixels(255);
+        const int bottomHeight = Twips::toPixels(Form1Layout::statusBarHeight);
         m_bottom->setGeometry(0, height() - bottomHeight, width(), bottomHeight);
     }
 
@@ -95,10 +96,10 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     if (!m_view)
         m_view = platform.createDocumentView(client);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));
-    m_view->setLeft(120);
-    m_view->setTop(720);
-    m_view->setWidth(8175);
-    m_view->setHeight(3855);
+    m_view->setLeft(Form1Layout::viewLeft);
+    m_view->setTop(Form1Layout::viewTop);
+    m_view->setWidth(Form1Layout::viewWidth);
+    m_view->setHeight(Form1Layout::viewHeight);
     const CommandTargets targets{
             *m_view,
             *m_toolbar,
@@ -116,7 +117,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     new FindShortcut(*m_view, this);
     // Alt+Home in the view does what the toolbar's Start Page does.
     connect(m_view, &DocumentView::startPageRequested, m_toolbarCommands,
-            [this] { m_toolbarCommands->Toolbar1_ButtonClick(ToolbarButton(3)); });
+            [this] { m_toolbarCommands->Toolbar1_ButtonClick(ToolbarButton(ToolbarCommands::StartPageButton)); });
 
     // The bars lie above the view and paint their own background, so that where the view runs
     // under one nothing of the book shows through it.
@@ -126,7 +127,8 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     QStringList quotations{QString::fromLatin1(OpeningQuotation)};
     for (int k = 1; k <= QuotationCount; ++k)
         quotations.append(quotation(k));
-    m_statusBar->fitTexts(quotations, QSize(Twips::toPixels(8385), Twips::toPixels(255)));
+    m_statusBar->fitTexts(quotations, QSize(Twips::toPixels(Form1Layout::clientWidth),
+                                            Twips::toPixels(Form1Layout::statusBarHeight)));
     // The reader starts in the book: its keys scroll, select and copy straight away.
     m_view->setFocus(Qt::OtherFocusReason);
     client->dock(m_toolbar, m_statusBar);
@@ -135,8 +137,8 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
 
     // The stored place and size are the client area's, below the menu bar.
     const int menuHeight = menuBar()->sizeHint().height();
-    setGeometry(Twips::toPixels(1740), Twips::toPixels(2055) - menuHeight, Twips::toPixels(8385),
-                Twips::toPixels(5055) + menuHeight);
+    setGeometry(Twips::toPixels(Form1Layout::clientLeft), Twips::toPixels(Form1Layout::clientTop) - menuHeight,
+                Twips::toPixels(Form1Layout::clientWidth), Twips::toPixels(Form1Layout::clientHeight) + menuHeight);
     ScreenKeeper::keep(this);
 
     Form_Load();
@@ -170,8 +172,8 @@ void Form1::Form_Load()
 void Form1::Form_Resize()
 {
     tolerant({
-            [&] { m_view->setWidth(outerWidth() - 300); },
-            [&] { m_view->setHeight(outerHeight() - 1700); },
+            [&] { m_view->setWidth(outerWidth() - Form1Layout::viewWidthMargin); },
+            [&] { m_view->setHeight(outerHeight() - Form1Layout::viewHeightMargin); },
     });
 }
 

@@ -25,8 +25,8 @@ public:
     virtual AboutBox &aboutBox() = 0;
     // Ends the program at once: every window goes, and no further handler runs.
     virtual void endProgram() = 0;
-    // A failure in an unguarded handler: reported in a message box, then the program ends
-    // with a non-zero exit code.
+    // A failure in a handler that is not failure-tolerant (reportingFailure): reported in a
+    // message box, then the program ends with a non-zero exit code.
     virtual void runtimeError(const QString &message) = 0;
 };
 

@@ -54,7 +54,7 @@ void Splash::paintEvent(QPaintEvent *)
 
 void Splash::Timer1_Timer()
 {
-    unguarded([this](const QString &message) { m_platform.runtimeError(message); }, [this] {
+    reportingFailure([this](const QString &message) { m_platform.runtimeError(message); }, [this] {
         m_timer->stop();
         // The main window is made, and drawn once off the screen, while the splash still shows,
         // and shown once it has closed: its controls, fonts and pictures are ready by then, and

@@ -1,5 +1,7 @@
 #include "warmup.h"
 
+#include "form1layout.h"
+
 #include "common/twips.h"
 #include "view/webbrowser.h"
 
@@ -24,7 +26,7 @@ void WarmUp::start(const QString &address)
     // Shown but never mapped: the engine lays out and paints the page at the view's first size,
     // with nothing of it on the screen beside the splash.
     m_view->setAttribute(Qt::WA_DontShowOnScreen);
-    m_view->resize(Twips::toPixels(8175), Twips::toPixels(3855));
+    m_view->resize(Twips::toPixels(Form1Layout::viewWidth), Twips::toPixels(Form1Layout::viewHeight));
     m_view->show();
 }
 

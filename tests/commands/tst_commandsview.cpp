@@ -4,6 +4,7 @@
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
 #include "shell/form1.h"
 #include "shell/toolbar.h"
 #include "view/finddialog.h"
@@ -67,7 +68,7 @@ void tst_CommandsView::cleanup()
 void tst_CommandsView::backRightAfterStartChangesNothing()
 {
     const QUrl before = view()->webPage()->url();
-    click(1);
+    click(ToolbarCommands::BackButton);
     EngineWait::idle(300);
     QCOMPARE(view()->webPage()->url(), before);
     QVERIFY(showsBook());
@@ -77,9 +78,9 @@ void tst_CommandsView::backRightAfterStartChangesNothing()
 void tst_CommandsView::makerSiteThenBackReturnsToTheBook()
 {
     const QUrl book = view()->webPage()->url();
-    click(12);
+    click(ToolbarCommands::MoreFreeEBooksButton);
     ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
-    click(1);
+    click(ToolbarCommands::BackButton);
     ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
     ENGINE_TRY_VERIFY(showsBook());
 }
@@ -88,9 +89,9 @@ void tst_CommandsView::startPageShowsTheBookFromItsBeginning()
 {
     evaluate(QStringLiteral("window.scrollTo(0, 2000); 'ok'"));
     ENGINE_TRY_VERIFY(evaluate(QStringLiteral("String(window.scrollY)")).toDouble() > 0);
-    click(12);
+    click(ToolbarCommands::MoreFreeEBooksButton);
     ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
-    click(3);
+    click(ToolbarCommands::StartPageButton);
     ENGINE_TRY_VERIFY(showsBook());
     QCOMPARE(evaluate(QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
 }
@@ -112,7 +113,7 @@ void tst_CommandsView::findFromMenuAndToolbarOpensOneDialog()
     QPointer<FindDialog> first = view()->findDialog();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
-    click(8);
+    click(ToolbarCommands::FindButton);
     QCOMPARE(view()->findDialog(), first.data());
     QVERIFY(first->isVisible());
     const auto windows = QApplication::topLevelWidgets();
@@ -140,7 +141,7 @@ void tst_CommandsView::largerTextIsLargerThanSmaller()
 // The engine would drop the request and never answer; the preview would wait for ever.
 void tst_CommandsView::printWhileLoadingIsRefused()
 {
-    click(12);
+    click(ToolbarCommands::MoreFreeEBooksButton);
     ENGINE_TRY_VERIFY(view()->webPage()->isLoading());
     QVERIFY(!view()->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
     QVERIFY(!view()->ExecWB(DocumentView::Print, DocumentView::PromptUser));

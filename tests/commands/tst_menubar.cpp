@@ -4,6 +4,7 @@
 #include "about/dialog.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
 #include "shell/form1.h"
 #include "shell/toolbar.h"
 
@@ -167,7 +168,7 @@ void tst_MenuBar::findFromMenuAndToolbarAlike()
     form.menus()->mnuFind->action()->trigger();
     const QStringList fromMenu = platform.recordingView()->calls;
     platform.recordingView()->calls.clear();
-    Q_EMIT form.Toolbar1()->ButtonClick(ToolbarButton(8));
+    Q_EMIT form.Toolbar1()->ButtonClick(ToolbarButton(ToolbarCommands::FindButton));
     QCOMPARE(platform.recordingView()->calls, fromMenu);
 }
 

@@ -45,20 +45,20 @@ void tst_ToolbarCommands::buttonTable_data()
     QTest::addColumn<QString>("caption"); // empty: a separator
     QTest::addColumn<int>("picture");
 
-    QTest::newRow("1 Back") << 1 << "Back" << 3;
-    QTest::newRow("2 Forward") << 2 << "Forward" << 4;
-    QTest::newRow("3 Start Page") << 3 << "Start Page" << 2;
+    QTest::newRow("Back") << int(ToolbarCommands::BackButton) << "Back" << 3;
+    QTest::newRow("Forward") << int(ToolbarCommands::ForwardButton) << "Forward" << 4;
+    QTest::newRow("Start Page") << int(ToolbarCommands::StartPageButton) << "Start Page" << 2;
     QTest::newRow("4 separator") << 4 << "" << 0;
     QTest::newRow("5 separator") << 5 << "" << 0;
-    QTest::newRow("6 Print") << 6 << "Print" << 6;
+    QTest::newRow("Print") << int(ToolbarCommands::PrintButton) << "Print" << 6;
     QTest::newRow("7 separator") << 7 << "" << 0;
-    QTest::newRow("8 Find") << 8 << "Find" << 5;
+    QTest::newRow("Find") << int(ToolbarCommands::FindButton) << "Find" << 5;
     QTest::newRow("9 separator") << 9 << "" << 0;
-    QTest::newRow("10 About") << 10 << "About" << 7;
+    QTest::newRow("About") << int(ToolbarCommands::AboutButton) << "About" << 7;
     QTest::newRow("11 separator") << 11 << "" << 0;
-    QTest::newRow("12 More Free E-Books") << 12 << "More Free E-Books" << 9;
+    QTest::newRow("More Free E-Books") << int(ToolbarCommands::MoreFreeEBooksButton) << "More Free E-Books" << 9;
     QTest::newRow("13 separator") << 13 << "" << 0;
-    QTest::newRow("14 Exit") << 14 << "Exit" << 8;
+    QTest::newRow("Exit") << int(ToolbarCommands::ExitButton) << "Exit" << 8;
 }
 
 void tst_ToolbarCommands::buttonTable()
@@ -70,7 +70,7 @@ void tst_ToolbarCommands::buttonTable()
     TestPlatform platform;
     Form1 form(platform);
     Toolbar *toolbar = form.Toolbar1();
-    QCOMPARE(toolbar->buttonCount(), 14);
+    QCOMPARE(toolbar->buttonCount(), ToolbarCommands::TableSize);
     QToolButton *button = toolbar->button(index);
     if (caption.isEmpty()) {
         QVERIFY(!button);
@@ -94,7 +94,8 @@ void tst_ToolbarCommands::clickRaisesButtonClickOnce()
     Window window;
     open(window);
     QSignalSpy clicks(window.form->Toolbar1(), &Toolbar::ButtonClick);
-    for (int index : {1, 2, 3, 6, 8, 12}) {
+    for (int index : {ToolbarCommands::BackButton, ToolbarCommands::ForwardButton, ToolbarCommands::StartPageButton,
+                      ToolbarCommands::PrintButton, ToolbarCommands::FindButton, ToolbarCommands::MoreFreeEBooksButton}) {
         clicks.clear();
         QTest::mouseClick(window.form->Toolbar1()->button(index), Qt::LeftButton);
         QCOMPARE(clicks.size(), 1);
@@ -109,22 +110,23 @@ void tst_ToolbarCommands::dispatch_data()
     QTest::addColumn<bool>("aboutShown");
 
     const QStringList none;
-    QTest::newRow("1 Back") << 1 << QStringList{"GoBack"} << false;
-    QTest::newRow("2 Forward") << 2 << QStringList{"GoForward"} << false;
-    QTest::newRow("3 Start Page")
-            << 3 << QStringList{"Navigate(res:///opt/books\\ambervale.exe/d.htm)"} << false;
+    QTest::newRow("Back") << int(ToolbarCommands::BackButton) << QStringList{"GoBack"} << false;
+    QTest::newRow("Forward") << int(ToolbarCommands::ForwardButton) << QStringList{"GoForward"} << false;
+    QTest::newRow("Start Page") << int(ToolbarCommands::StartPageButton)
+                                << QStringList{"Navigate(res:///opt/books\\ambervale.exe/d.htm)"} << false;
     QTest::newRow("4 separator") << 4 << none << false;
     QTest::newRow("5 separator") << 5 << none << false;
-    QTest::newRow("6 Print") << 6 << QStringList{"ExecWB(6,1)"} << false;
+    QTest::newRow("Print") << int(ToolbarCommands::PrintButton) << QStringList{"ExecWB(6,1)"} << false;
     QTest::newRow("7 separator") << 7 << none << false;
-    QTest::newRow("8 Find") << 8 << QStringList{"SetFocus", "Key(Ctrl+F)"} << false;
+    QTest::newRow("Find") << int(ToolbarCommands::FindButton) << QStringList{"SetFocus", "Key(Ctrl+F)"} << false;
     QTest::newRow("9 separator") << 9 << none << false;
-    QTest::newRow("10 About") << 10 << none << true;
+    QTest::newRow("About") << int(ToolbarCommands::AboutButton) << none << true;
     QTest::newRow("11 separator") << 11 << none << false;
-    QTest::newRow("12 More Free E-Books") << 12 << QStringList{"Navigate2(http://www.palendor.example/)"} << false;
+    QTest::newRow("More Free E-Books") << int(ToolbarCommands::MoreFreeEBooksButton)
+                                       << QStringList{"Navigate2(http://www.palendor.example/)"} << false;
     QTest::newRow("13 separator") << 13 << none << false;
     QTest::newRow("0 outside the table") << 0 << none << false;
-    QTest::newRow("15 outside the table") << 15 << none << false;
+    QTest::newRow("just past the table") << ToolbarCommands::TableSize + 1 << none << false;
     QTest::newRow("-1 outside the table") << -1 << none << false;
 }
 
@@ -155,11 +157,11 @@ void tst_ToolbarCommands::exitClosesOnlyTheMainWindow()
 {
     Window window;
     open(window);
-    QTest::mouseClick(window.form->Toolbar1()->button(10), Qt::LeftButton);
+    QTest::mouseClick(window.form->Toolbar1()->button(ToolbarCommands::AboutButton), Qt::LeftButton);
     QPointer<Dialog> about = window.platform.aboutBox().dialog();
     QVERIFY(about && about->isVisible());
 
-    QTest::mouseClick(window.form->Toolbar1()->button(14), Qt::LeftButton);
+    QTest::mouseClick(window.form->Toolbar1()->button(ToolbarCommands::ExitButton), Qt::LeftButton);
     // The tests after Exit found no match and touched nothing.
     QVERIFY(window.platform.recordingView()->calls.isEmpty());
     QTRY_VERIFY(window.form.isNull());

@@ -7,6 +7,7 @@
 #include "about/dialog.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
 #include "shell/desktopplatform.h"
 #include "shell/form1.h"
 #include "shell/startup.h"
@@ -132,11 +133,11 @@ std::vector<Step> Walk::script()
     return {
         {"splash, then the main window", [] {}, [this] { return form() != nullptr; }, {}},
         {"the book shown", [] {}, [this, book] { return pageShows(book); }, {}},
-        {"More Free E-Books", [this, forgetPage] { forgetPage(); button(12)->click(); }, atMaker, {}},
-        {"Back", [this, forgetPage] { forgetPage(); button(1)->click(); },
+        {"More Free E-Books", [this, forgetPage] { forgetPage(); button(ToolbarCommands::MoreFreeEBooksButton)->click(); }, atMaker, {}},
+        {"Back", [this, forgetPage] { forgetPage(); button(ToolbarCommands::BackButton)->click(); },
          [this, book] { return pageShows(book); }, {}},
-        {"More Free E-Books again", [this, forgetPage] { forgetPage(); button(12)->click(); }, atMaker, {}},
-        {"Start Page", [this, forgetPage] { forgetPage(); button(3)->click(); },
+        {"More Free E-Books again", [this, forgetPage] { forgetPage(); button(ToolbarCommands::MoreFreeEBooksButton)->click(); }, atMaker, {}},
+        {"Start Page", [this, forgetPage] { forgetPage(); button(ToolbarCommands::StartPageButton)->click(); },
          [this, book] { return pageShows(book); }, {}},
         {"File > Print Preview, shown and closed",
          [this] { form()->menus()->mnuFilePrintPreview->action()->trigger(); },

@@ -192,9 +192,14 @@ void tst_QuotationChain::openingQuotationStaysForTheFirstMinute()
     panel->setText(QString::fromLatin1(OpeningQuotation));
 
     window.clock.advanceTo(minute - 1);
-    QCOMPARE(panel->text(),
-             QStringLiteral("Faith is the substance of things hoped for,the evidence of things not seen. - Hebrews 11:1"));
+    // Nothing written over it yet: the chain waits, all twenty armed, for the end of the minute.
     QVERIFY(window.texts.isEmpty());
+    QList<int> all;
+    for (int number = 1; number <= QuotationCount; ++number)
+        all.append(number);
+    QCOMPARE(window.armed(), all);
+    QVERIFY(window.clock.pendingWake());
+    QCOMPARE(*window.clock.pendingWake(), minute);
 
     window.clock.advanceTo(minute);
     QCOMPARE(panel->text(), quotation(1));

@@ -4,6 +4,7 @@
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
 #include "faithbar/quotations.h"
 #include "shell/form1.h"
 #include "shell/statusbar.h"
@@ -301,7 +302,7 @@ void tst_Accessibility::tabVisitsViewFaithBarAndEveryToolbarButton()
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), toolbar->button(3));
+    QCOMPARE(QApplication::focusWidget(), toolbar->button(ToolbarCommands::StartPageButton));
     press(Qt::Key_Space);
     QCOMPARE(view->calls.size(), 1);
     QVERIFY2(view->calls.first().startsWith(QLatin1String("Navigate(")), qPrintable(view->calls.first()));
@@ -417,7 +418,7 @@ void tst_Accessibility::ctrlFRunsFindFromAnywhereInTheWindow()
     if (start == u"faithBar") {
         m_form->StatusBar1()->setFocus(Qt::TabFocusReason);
     } else if (start == u"button") {
-        m_form->Toolbar1()->button(3)->setFocus(Qt::TabFocusReason);
+        m_form->Toolbar1()->button(ToolbarCommands::StartPageButton)->setFocus(Qt::TabFocusReason);
     } else if (start == u"menuBar") {
         QTest::keyPress(m_form->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(m_form->windowHandle(), Qt::Key_Alt, Qt::NoModifier);

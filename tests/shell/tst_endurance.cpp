@@ -5,6 +5,7 @@
 #include "about/dialog.h"
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
+#include "commands/toolbarcommands.h"
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
@@ -162,7 +163,7 @@ void tst_Endurance::settle()
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     if (m_form->Toolbar1()->isHidden())
         m_form->menus()->mnuViewtoolbar->action()->trigger();
-    QTest::mouseClick(m_form->Toolbar1()->button(3), Qt::LeftButton);
+    QTest::mouseClick(m_form->Toolbar1()->button(ToolbarCommands::StartPageButton), Qt::LeftButton);
     const QUrl book = ResScheme::toUrl(StartPage::address(m_platform->path));
     ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
     ENGINE_TRY_VERIFY(showsBook());
@@ -203,17 +204,17 @@ QList<tst_Endurance::Command> tst_Endurance::commands()
     const auto choose = [](MenuItem *item) { item->action()->trigger(); };
 
     QList<Command> list = {
-        {"toolbar Back", 80, toolbarShown, click(1)},
-        {"toolbar Forward", 60, toolbarShown, click(2)},
-        {"toolbar Start Page", 60, toolbarShown, click(3)},
-        {"toolbar Find", 40, toolbarShown, click(8)},
-        {"toolbar About", 30, toolbarShown, click(10)},
-        {"toolbar More Free E-Books", 50, toolbarShown, click(12)},
-        {"toolbar Print", 2, toolbarShown, [this, click] { pageAtRest(); click(6)(); }},
+        {"toolbar Back", 80, toolbarShown, click(ToolbarCommands::BackButton)},
+        {"toolbar Forward", 60, toolbarShown, click(ToolbarCommands::ForwardButton)},
+        {"toolbar Start Page", 60, toolbarShown, click(ToolbarCommands::StartPageButton)},
+        {"toolbar Find", 40, toolbarShown, click(ToolbarCommands::FindButton)},
+        {"toolbar About", 30, toolbarShown, click(ToolbarCommands::AboutButton)},
+        {"toolbar More Free E-Books", 50, toolbarShown, click(ToolbarCommands::MoreFreeEBooksButton)},
+        {"toolbar Print", 2, toolbarShown, [this, click] { pageAtRest(); click(ToolbarCommands::PrintButton)(); }},
         // The window goes; a fresh one takes its place, as after a restart.
         {"toolbar Exit", 2, toolbarShown, [this] {
              QPointer<Form1> closing = m_form;
-             QTest::mouseClick(m_form->Toolbar1()->button(14), Qt::LeftButton);
+             QTest::mouseClick(m_form->Toolbar1()->button(ToolbarCommands::ExitButton), Qt::LeftButton);
              QTRY_VERIFY(closing.isNull());
              openWindow();
          }},
@@ -253,8 +254,11 @@ QList<tst_Endurance::Command> tst_Endurance::commands()
          }},
         {"a minute passes", 30, always, [this] { m_platform->manualClock.advance(60000); }},
     };
-    for (int index : {4, 5, 7, 9, 11, 13}) {
+    const QList<ToolbarEntry> table = ToolbarCommands::buttonTable();
+    for (int index = 1; index <= table.size(); ++index) {
         // A separator has no button to click; its index reaches the handler all the same.
+        if (table.at(index - 1).style != ToolbarEntry::Separator)
+            continue;
         list.append({"toolbar separator", 10, toolbarShown,
                      [this, index] { Q_EMIT m_form->Toolbar1()->ButtonClick(ToolbarButton(qint16(index))); }});
     }

@@ -7,6 +7,7 @@
 #include "faithbar/quotations.h"
 #include "faithbar/timer.h"
 #include "shell/form1.h"
+#include "shell/form1layout.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "common/twips.h"
@@ -53,17 +54,18 @@ void tst_Form1::placeAndSizeInTwips()
 
     // The stored place is the client area's, below the menu bar.
     const QPoint clientOnScreen = form.clientArea()->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(Twips::fromPixels(clientOnScreen.x()), 1740.0f);
-    QCOMPARE(Twips::fromPixels(clientOnScreen.y()), 2055.0f);
-    QCOMPARE(twipsRect(form.clientArea()->rect()).size(), QSize(8385, 5055));
+    QCOMPARE(Twips::fromPixels(clientOnScreen.x()), float(Form1Layout::clientLeft));
+    QCOMPARE(Twips::fromPixels(clientOnScreen.y()), float(Form1Layout::clientTop));
+    QCOMPARE(twipsRect(form.clientArea()->rect()).size(), QSize(Form1Layout::clientWidth, Form1Layout::clientHeight));
 
     const QRect toolbar = twipsRect(form.Toolbar1()->geometry());
     QCOMPARE(toolbar.topLeft(), QPoint(0, 0));
-    QCOMPARE(toolbar.width(), 8385);
-    QVERIFY(toolbar.height() >= 660);
-    QCOMPARE(twipsRect(form.StatusBar1()->geometry()), QRect(0, 4800, 8385, 255));
-    QCOMPARE(form.WebBrowser1()->Left(), 120.0f);
-    QCOMPARE(form.WebBrowser1()->Top(), 720.0f);
+    QCOMPARE(toolbar.width(), Form1Layout::clientWidth);
+    QVERIFY(toolbar.height() >= Form1Layout::toolbarHeight);
+    QCOMPARE(twipsRect(form.StatusBar1()->geometry()),
+             QRect(0, Form1Layout::statusBarTop, Form1Layout::clientWidth, Form1Layout::statusBarHeight));
+    QCOMPARE(form.WebBrowser1()->Left(), float(Form1Layout::viewLeft));
+    QCOMPARE(form.WebBrowser1()->Top(), float(Form1Layout::viewTop));
     // The bars lie above the view where they overlap.
     const QObjectList stack = form.clientArea()->children();
     QVERIFY(stack.indexOf(form.WebBrowser1()) < stack.indexOf(form.Toolbar1()));
@@ -141,14 +143,17 @@ void tst_Form1::firstShowSizesTheView()
 {
     TestPlatform platform;
     Form1 form(platform);
-    QCOMPARE(form.WebBrowser1()->Width(), 8175.0f);
-    QCOMPARE(form.WebBrowser1()->Height(), 3855.0f);
+    QCOMPARE(form.WebBrowser1()->Width(), float(Form1Layout::viewWidth));
+    QCOMPARE(form.WebBrowser1()->Height(), float(Form1Layout::viewHeight));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.WebBrowser1()->Width(), form.outerWidth() - 300);
-    QCOMPARE(form.WebBrowser1()->Height(), form.outerHeight() - 1700);
+    const float width = form.outerWidth() - Form1Layout::viewWidthMargin;
+    const float height = form.outerHeight() - Form1Layout::viewHeightMargin;
+    QCOMPARE(form.WebBrowser1()->Width(), width);
+    QCOMPARE(form.WebBrowser1()->Height(), height);
     QCOMPARE(form.WebBrowser1()->geometry(),
-             QRect(8, 48, Twips::toPixels(form.outerWidth() - 300), Twips::toPixels(form.outerHeight() - 1700)));
+             QRect(Twips::toPixels(Form1Layout::viewLeft), Twips::toPixels(Form1Layout::viewTop),
+                   Twips::toPixels(width), Twips::toPixels(height)));
 }
 
 void tst_Form1::resizeRule_data()

@@ -31,6 +31,15 @@ private Q_SLOTS:
     void endProgramHidesEveryWindowAndEnds();
 };
 
+// Runs the event loop until the calls queued so far have run. The stop rule decides in a call
+// queued when a window closes, so after a close this returns once the rule has decided.
+static void runQueuedCalls()
+{
+    QEventLoop loop;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
+}
+
 static QList<QWidget *> visibleWindows()
 {
     QList<QWidget *> out;
@@ -64,7 +73,7 @@ void tst_Lifetime::aboutBoxKeepsTheProgramRunning()
     platform.aboutBox().show();
     QPointer<Dialog> about = platform.aboutBox().dialog();
     form->close();
-    QTest::qWait(50);
+    runQueuedCalls();
     QCOMPARE(ended.size(), 0);
     QVERIFY(about && about->isVisible());
     about->close();
@@ -80,11 +89,16 @@ void tst_Lifetime::handlerClosingOneWindowAndOpeningAnotherDoesNotEnd()
     first.show();
     QWidget second;
     ProgramWindow::mark(&second);
-    QTimer::singleShot(0, &first, [&] {
+    bool handled = false;
+    QMetaObject::invokeMethod(&first, [&] {
         first.close();
         second.show();
-    });
-    QTest::qWait(100);
+        handled = true;
+    }, Qt::QueuedConnection);
+    runQueuedCalls();
+    QVERIFY(handled);
+    // The stop rule's look at the windows, queued by the close, comes after the handler.
+    runQueuedCalls();
     QCOMPARE(ended.size(), 0);
     second.close();
     QTRY_COMPARE(ended.size(), 1);

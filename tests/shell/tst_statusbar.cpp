@@ -3,6 +3,7 @@
 
 #include "faithbar/quotations.h"
 #include "shell/form1.h"
+#include "shell/form1layout.h"
 #include "shell/statusbar.h"
 #include "common/twips.h"
 
@@ -41,7 +42,7 @@ void tst_StatusBar::everyQuotationShowsWhole()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     StatusBar *bar = form.StatusBar1();
-    QCOMPARE(bar->size(), QSize(Twips::toPixels(8385), Twips::toPixels(255)));
+    QCOMPARE(bar->size(), QSize(Twips::toPixels(Form1Layout::clientWidth), Twips::toPixels(Form1Layout::statusBarHeight)));
 
     bar->Panels(1).setText(text);
     QCOMPARE(bar->shownText(), text);

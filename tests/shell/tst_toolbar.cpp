@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "commands/toolbarcommands.h"
+#include "shell/form1layout.h"
 #include "shell/imagelist.h"
 #include "shell/toolbar.h"
 #include "common/twips.h"
@@ -37,7 +38,7 @@ void tst_Toolbar::picturesAndCaptionsFit()
     QFont font = window.font();
     font.setPixelSize(windowFontPixels);
     window.setFont(font);
-    window.resize(Twips::toPixels(8385), 100);
+    window.resize(Twips::toPixels(Form1Layout::clientWidth), 100);
     ImageList images;
     Toolbar toolbar(images, ToolbarCommands::buttonTable(), &window);
     toolbar.fitHeight(height);
@@ -70,7 +71,7 @@ void tst_Toolbar::buttonsShowNoToolTips()
     QWidget window;
     ImageList images;
     Toolbar toolbar(images, ToolbarCommands::buttonTable(), &window);
-    toolbar.setGeometry(0, 0, Twips::toPixels(8385), toolbar.sizeHint().height());
+    toolbar.setGeometry(0, 0, Twips::toPixels(Form1Layout::clientWidth), toolbar.sizeHint().height());
     window.resize(toolbar.width(), 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -44,10 +44,15 @@ void tst_EngineWait::untilSeesAConditionComeTrue()
 {
     bool done = false;
     QTimer::singleShot(50, this, [&done] { done = true; });
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(EngineWait::until([&done] { return done; }, 5000));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The wait ends when an asking first finds the condition true, not at its timeout: after
+    // that it asks at most once more, for its answer, instead of every few milliseconds.
+    int askedOnceTrue = 0;
+    QVERIFY(EngineWait::until([&] {
+        if (done)
+            ++askedOnceTrue;
+        return done;
+    }, 5000));
+    QVERIFY2(askedOnceTrue <= 2, qPrintable(QString::number(askedOnceTrue)));
 }
 
 void tst_EngineWait::untilGivesUpAtItsTimeout()
