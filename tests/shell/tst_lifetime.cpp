@@ -131,7 +131,7 @@ void tst_Lifetime::runtimeErrorMessageKeepsItRunningUntilRead()
     // program's only window, and the program must wait for the reader to dismiss it.
     Lifetime lifetime;
     QSignalSpy ended(&lifetime, &Lifetime::ended);
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QWidget splash;
     ProgramWindow::mark(&splash);
     splash.show();
@@ -235,7 +235,7 @@ void tst_Lifetime::splashIgnoresClicksAndKeys()
 
 void tst_Lifetime::runtimeErrorReportsAndEndsWithNonZeroCode()
 {
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QString shownText;
     QTimer::singleShot(0, [&platform] { platform.runtimeError(QStringLiteral("Object required")); });
     // Read and dismiss the message box as a reader would.
@@ -260,7 +260,7 @@ void tst_Lifetime::runtimeErrorReportsAndEndsWithNonZeroCode()
 
 void tst_Lifetime::endProgramHidesEveryWindowAndEnds()
 {
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QWidget main;
     QWidget other;
     main.show();
