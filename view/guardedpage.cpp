@@ -150,3 +150,8 @@ bool GuardedPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &ms
 {
     return mayShowDialog() && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
+
+// What a page writes to its console is the site's business: it stays off the reader's stderr.
+void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
+{
+}
