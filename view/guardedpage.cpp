@@ -120,8 +120,8 @@ void GuardedPage::readerActed()
     m_dialogsShown = 0;
 }
 
-// Counted for the whole page: a site that moves on to another address, port or frame of
-// its own is still the one page in front of the reader.
+// Counted for the whole view: whichever origin or frame asks, and wherever the site has moved
+// on to, it is the one page in front of the reader.
 bool GuardedPage::mayShowDialog()
 {
     if (m_dialogsShown >= dialogsInARow)
@@ -139,7 +139,7 @@ void GuardedPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg
 bool GuardedPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
     // Leaving is the reader's or the program's decision, never the page's. A page that asks
-    // the same in its own words is only a page asking.
+    // the engine's question itself is only a page asking.
     if (msg == leavePageQuestion())
         return true;
     return mayShowDialog() && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
