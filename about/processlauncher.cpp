@@ -2,6 +2,11 @@
 
 #include <QProcess>
 
+ProcessLauncher::ProcessLauncher(QProcessEnvironment environment)
+    : m_environment(std::move(environment))
+{
+}
+
 bool ProcessLauncher::launch(const QString &commandLine)
 {
     QStringList command = resolve(commandLine);
@@ -11,6 +16,7 @@ bool ProcessLauncher::launch(const QString &commandLine)
     QProcess process;
     process.setProgram(command.takeFirst());
     process.setArguments(command);
+    process.setProcessEnvironment(m_environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

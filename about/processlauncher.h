@@ -3,13 +3,17 @@
 
 #include "launcher.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 // Starts a command line as a detached process of its own: no shell, no window, no waiting,
-// and its output goes nowhere.
+// and its output goes nowhere. The command gets the environment given here, whatever the
+// program's own has become.
 class ProcessLauncher : public Launcher
 {
 public:
+    explicit ProcessLauncher(QProcessEnvironment environment);
+
     bool launch(const QString &commandLine) override;
 
     // The program to start followed by its arguments, or an empty list when the line names
@@ -18,6 +22,8 @@ public:
 
 private:
     static QStringList split(const QString &commandLine);
+
+    QProcessEnvironment m_environment;
 };
 
 #endif // PROCESSLAUNCHER_H

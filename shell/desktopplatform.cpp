@@ -14,9 +14,9 @@
 #include <climits>
 #include <unistd.h>
 
-DesktopPlatform::DesktopPlatform()
+DesktopPlatform::DesktopPlatform(const QProcessEnvironment &startedWith)
     : m_clock(std::make_unique<SteadyClock>())
-    , m_launcher(std::make_unique<ProcessLauncher>())
+    , m_launcher(std::make_unique<ProcessLauncher>(startedWith))
     , m_aboutBox(std::make_unique<AboutBox>(*m_launcher, [this](const QString &message) { runtimeError(message); }))
 {
 }

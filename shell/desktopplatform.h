@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <QObject>
+#include <QProcessEnvironment>
 
 #include <memory>
 
@@ -11,13 +12,14 @@ class ProcessLauncher;
 class SteadyClock;
 
 // The platform the program runs on: the steady clock, the desktop's launcher, message boxes
-// and the end of the program.
+// and the end of the program. What it launches gets the environment the program was started
+// with, not the switches the program has set for itself.
 class DesktopPlatform : public QObject, public Platform
 {
     Q_OBJECT
 
 public:
-    DesktopPlatform();
+    explicit DesktopPlatform(const QProcessEnvironment &startedWith);
     ~DesktopPlatform() override;
 
     QString executablePath() const override;

@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "desktopplatform.h"
+#include "engineswitches.h"
 #include "lifetime.h"
+#include "runtimefolderfallback.h"
 #include "sessionbus.h"
 #include "splash.h"
 #include "startupcheck.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 
 #include <unistd.h>
 
@@ -45,27 +48,33 @@ void setUpRendering(Rendering rendering)
 
 int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform &)> &started, Rendering rendering)
 {
+    // What the program hands on to the commands it starts: its own switches below stay inside.
+    const auto environment = QProcessEnvironment::systemEnvironment();
     MemorySetup::returnLargeBlocksAtOnce();
     ResScheme::registerScheme();
     setUpRendering(rendering);
     // On Linux the engine hides the page from screen readers unless asked; the book is the
     // program, so a screen reader must reach it.
     qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
-    const auto environment = QProcessEnvironment::systemEnvironment();
     if (const QString problem = StartupCheck::displayProblem(environment); !problem.isEmpty()) {
         StartupCheck::report(problem, false);
         return EXIT_FAILURE;
     }
+    if (const QString platforms = StartupCheck::platforms(environment); !platforms.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platforms.toLocal8Bit());
     StartupCheck::quietEngine();
+    EngineSwitches::takeOver();
     SessionBus::keepFromLaunching();
-    const QtMessageHandler handler = StartupCheck::watchPlatform();
+    StartupCheck::watchPlatform();
     // The program takes no arguments: Qt and the engine see its name only, so that nothing on
     // the command line (a style, a platform plugin, an engine debugging port) changes it.
     char *name = argc > 0 && argv[0] ? argv[0] : const_cast<char *>("ambervale");
     char *nameOnly[] = { name, nullptr };
     int nameCount = 1;
+    std::optional<RuntimeFolderFallback> runtimeFolderFallback(std::in_place);
     QApplication app(nameCount, nameOnly);
-    qInstallMessageHandler(handler);
+    runtimeFolderFallback.reset();
+    StartupCheck::keepQuiet();
     if (const QString problem = StartupCheck::engineProblem(::geteuid() == 0, environment); !problem.isEmpty()) {
         StartupCheck::report(problem, true);
         return EXIT_FAILURE;
@@ -82,7 +91,7 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // Not quit(): that asks every window to close first and gives up while any stays visible.
     QObject::connect(&lifetime, &Lifetime::ended, &app, [] { QCoreApplication::exit(0); });
 
-    DesktopPlatform platform;
+    DesktopPlatform platform(environment);
     WarmUp warmUp;
     auto *splash = new Splash(platform, &warmUp);
     splash->show();

@@ -1,29 +1,87 @@
 #include "startupcheck.h"
 
+#include "runtimefolderfallback.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// On X11 the toolkit says at every start that it found no GL, which the program leaves out on
-// purpose. (The engine's helper says as much as "No suitable graphics backend found", on every
-// platform, from a process of its own that this handler does not reach.)
+// On X11 the toolkit says at every start that it found no GL, and the engine says as much as
+// "No suitable graphics backend found": the program leaves GL out on purpose.
 bool saysOnlyThatThereIsNoGl(const QString &message)
 {
-    return message == u"QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled";
+    return message == u"QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"
+            || message.trimmed() == u"No suitable graphics backend found";
+}
+
+void print(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+QStringList platformNames(const QString &platforms)
+{
+    QStringList names;
+    for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts))
+        names.append(platform.section(u':', 0, 0).trimmed());
+    return names;
+}
+
+bool isWayland(const QString &platform)
+{
+    return platform.startsWith(QLatin1String("wayland"));
+}
+
+// Qt's last words name the platform plugins that are installed: where none of those asked for
+// is among them, it is the plugin that is missing, not the display.
+QString missingPlatform(const QString &fatalMessage)
+{
+    const QRegularExpression installedList(QStringLiteral("Available platform plugins are: ([^\\n]*)"));
+    const QRegularExpressionMatch found = installedList.match(fatalMessage);
+    const QStringList asked = platformNames(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (!found.hasMatch() || asked.isEmpty())
+        return {};
+    QString list = found.captured(1).trimmed();
+    if (list.endsWith(u'.'))
+        list.chop(1);
+    const QStringList installed = list.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (const QString &name : asked) {
+        if (installed.contains(name, Qt::CaseInsensitive))
+            return {};
+    }
+    return asked.first();
+}
+
+// Qt says so for every platform plugin it tries and does not find, also where the next one
+// then starts; where none starts, the program's own line names the missing plugin.
+bool saysThatAPluginToTryIsMissing(const QMessageLogContext &context, const QString &message)
+{
+    return qstrcmp(context.category, "qt.qpa.plugin") == 0 && message.startsWith(u"Could not find the Qt platform plugin");
 }
 
 void endOnPlatformFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && saysOnlyThatThereIsNoGl(message))
+    if ((type == QtWarningMsg && (saysOnlyThatThereIsNoGl(message) || saysThatAPluginToTryIsMissing(context, message)))
+        || ((type == QtWarningMsg || type == QtCriticalMsg) && RuntimeFolderFallback::isAboutTheFallback(message)))
         return;
     if (type != QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        print(type, context, message);
         return;
+    }
+    if (const QString missing = missingPlatform(message); !missing.isEmpty()) {
+        const QString package = isWayland(missing) ? QStringLiteral(" (Debian package qt6-wayland)") : QString();
+        StartupCheck::report(QStringLiteral("Ambervale cannot open its window: the Qt platform plugin \"%1\" is not "
+                                            "installed%2.").arg(missing, package),
+                             false);
+        std::_Exit(EXIT_FAILURE);
     }
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
@@ -32,6 +90,13 @@ void endOnPlatformFailure(QtMsgType type, const QMessageLogContext &context, con
                                         "a desktop session.").arg(display),
                          false);
     std::_Exit(EXIT_FAILURE);
+}
+
+void leaveOutWhatIsNoNews(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && saysOnlyThatThereIsNoGl(message))
+        return;
+    print(type, context, message);
 }
 
 } // namespace
@@ -46,31 +111,39 @@ QString StartupCheck::displayProblem(const QProcessEnvironment &environment)
                           "set. Start Ambervale from a desktop session.");
 }
 
+// The engine's switches are the program's own: only the sandbox's variable reaches it.
 QString StartupCheck::engineProblem(bool root, const QProcessEnvironment &environment)
 {
-    const QStringList flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"))
-                                  .split(u' ', Qt::SkipEmptyParts);
-    if (!root || environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"))
-        || flags.contains(QStringLiteral("--no-sandbox")))
+    if (!root || environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
         return {};
     return QStringLiteral("Ambervale cannot run as root: its web engine does not start its "
                           "sandbox for the root user. Start Ambervale as an ordinary user.");
 }
 
-QtMessageHandler StartupCheck::watchPlatform()
+QString StartupCheck::platforms(const QProcessEnvironment &environment)
 {
-    return qInstallMessageHandler(endOnPlatformFailure);
+    const QString asked = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    const QStringList names = platformNames(asked);
+    if (environment.value(QStringLiteral("DISPLAY")).isEmpty() || names.isEmpty()
+        || !std::all_of(names.cbegin(), names.cend(), isWayland))
+        return {};
+    return asked + QStringLiteral(";xcb");
+}
+
+void StartupCheck::watchPlatform()
+{
+    qInstallMessageHandler(endOnPlatformFailure);
+}
+
+void StartupCheck::keepQuiet()
+{
+    qInstallMessageHandler(leaveOutWhatIsNoNews);
 }
 
 void StartupCheck::quietEngine()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
                                                     "qt.webenginecontext.info=false"));
-    // Chromium logs errors it recovers from (a GPU channel that takes a second try) on ordinary
-    // starts; only its fatal ones reach stderr. A log level the user chose stays.
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--log-level"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
 }
 
 void StartupCheck::report(const QString &problem, bool dialog)

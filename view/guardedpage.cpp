@@ -3,7 +3,9 @@
 #include "requestguard.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
@@ -15,12 +17,39 @@
 
 namespace {
 
-// The engine asks whether to leave a page whose beforeunload handler objects through a
-// confirmation with this text.
+constexpr char leavePageContext[] = "QWebEnginePage";
+constexpr char leavePageText[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
+
+// The engine asks whether to leave a page whose beforeunload handler objects through the same
+// call as a page's own confirm(), with a fixed text that any page can pass as well. While this
+// translator is installed, the engine's text carries a mark that no page can know.
+class LeavePageMark : public QTranslator
+{
+public:
+    explicit LeavePageMark(QObject *parent)
+        : QTranslator(parent)
+    {
+        const quint64 mark[] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
+        m_text = QLatin1String(leavePageText) + u' '
+                + QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(mark), sizeof mark).toHex());
+        QCoreApplication::installTranslator(this);
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(context, leavePageContext) == 0 && qstrcmp(sourceText, leavePageText) == 0 ? m_text : QString();
+    }
+
+private:
+    QString m_text;
+};
+
+// As the engine asks it.
 QString leavePageQuestion()
 {
-    return QCoreApplication::translate(
-            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    return QCoreApplication::translate(leavePageContext, leavePageText);
 }
 
 bool isWebAddress(const QUrl &url)
@@ -34,6 +63,7 @@ GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_guard(new RequestGuard(this))
 {
+    new LeavePageMark(this);
     setUrlRequestInterceptor(m_guard);
 
     QWebEngineSettings *s = settings();
@@ -99,28 +129,43 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
-bool GuardedPage::mayShowDialog(const QUrl &securityOrigin)
+void GuardedPage::readerActed()
 {
-    return ++m_dialogsShown[securityOrigin.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)]
-            <= dialogsPerSite;
+    m_dialogsShown = 0;
+}
+
+// Counted for the whole view: whichever origin or frame asks, and wherever the site has moved
+// on to, it is the one page in front of the reader.
+bool GuardedPage::mayShowDialog()
+{
+    if (m_dialogsShown >= dialogsInARow)
+        return false;
+    ++m_dialogsShown;
+    return true;
 }
 
 void GuardedPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
-    if (mayShowDialog(securityOrigin))
+    if (mayShowDialog())
         QWebEnginePage::javaScriptAlert(securityOrigin, msg);
 }
 
 bool GuardedPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    // Leaving is the reader's or the program's decision, never the page's.
+    // Leaving is the reader's or the program's decision, never the page's. A page that asks
+    // the engine's question itself is only a page asking.
     if (msg == leavePageQuestion())
         return true;
-    return mayShowDialog(securityOrigin) && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    return mayShowDialog() && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
 }
 
 bool GuardedPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                                    QString *result)
 {
-    return mayShowDialog(securityOrigin) && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    return mayShowDialog() && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+// What a page writes to its console is the site's business: it stays off the reader's stderr.
+void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
+{
 }

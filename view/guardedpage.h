@@ -1,7 +1,6 @@
 #ifndef GUARDEDPAGE_H
 #define GUARDEDPAGE_H
 
-#include <QHash>
 #include <QWebEnginePage>
 
 class RequestGuard;
@@ -15,10 +14,14 @@ class GuardedPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    // Dialogs a site may show before the rest of its dialogs are dropped unseen.
-    static constexpr int dialogsPerSite = 3;
+    // Script dialogs shown in a row, from whatever site or frame, before the rest are dropped
+    // unseen (a dropped one answers as Cancel would) until the reader acts again.
+    static constexpr int dialogsInARow = 3;
 
     explicit GuardedPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    // The reader clicked or typed in the page, or gave the view a command.
+    void readerActed();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -26,12 +29,14 @@ protected:
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private:
-    bool mayShowDialog(const QUrl &securityOrigin);
+    bool mayShowDialog();
 
     RequestGuard *m_guard = nullptr;
-    QHash<QString, int> m_dialogsShown;
+    int m_dialogsShown = 0;
     // The last load the reader or the program started goes to a web address.
     bool m_leavingForWeb = false;
 };

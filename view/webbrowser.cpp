@@ -35,6 +35,12 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_page = new GuardedPage(m_profile, m_view);
     m_view->setPage(m_page);
 
+    // The engine draws the page into a child widget of the view, a new one whenever another
+    // renderer takes over: each is watched for the reader's clicks and keys.
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children())
+        child->installEventFilter(this);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -93,13 +99,32 @@ WebBrowser::~WebBrowser()
     delete m_printHandler;
 }
 
+QWebEnginePage *WebBrowser::webPage() const
+{
+    return m_page;
+}
+
+bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+    else if (watched->parent() == m_view
+             && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+                 || event->type() == QEvent::TouchBegin))
+        m_page->readerActed();
+    return DocumentView::eventFilter(watched, event);
+}
+
+// Every command counts as the reader acting in the page, whether or not it succeeds.
 bool WebBrowser::Navigate(QString &address)
 {
+    m_page->readerActed();
     return load(address);
 }
 
 bool WebBrowser::Navigate2(QString address)
 {
+    m_page->readerActed();
     return load(address);
 }
 
@@ -121,6 +146,7 @@ bool WebBrowser::load(const QString &address)
 
 bool WebBrowser::GoBack()
 {
+    m_page->readerActed();
     if (m_printHandler->isBusy() || !m_page->history()->canGoBack())
         return false;
     m_page->history()->back();
@@ -129,6 +155,7 @@ bool WebBrowser::GoBack()
 
 bool WebBrowser::GoForward()
 {
+    m_page->readerActed();
     if (m_printHandler->isBusy() || !m_page->history()->canGoForward())
         return false;
     m_page->history()->forward();
@@ -137,6 +164,7 @@ bool WebBrowser::GoForward()
 
 bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> input)
 {
+    m_page->readerActed();
     if (option != DoDefault && option != PromptUser && option != DontPromptUser)
         return false;
     switch (command) {
@@ -167,6 +195,7 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
 
 bool WebBrowser::SetFocus()
 {
+    m_page->readerActed();
     // Keyboard focus lives in the active window; taking it elsewhere would change nothing
     // a keystroke could reach.
     if (!m_view->isVisible() || !m_view->isEnabled() || !m_view->isActiveWindow())

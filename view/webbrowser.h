@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class FindDialog;
+class GuardedPage;
 class PrintHandler;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -33,7 +34,7 @@ public:
     bool SetFocus() override;
 
     QWebEngineView *webView() const { return m_view; }
-    QWebEnginePage *webPage() const { return m_page; }
+    QWebEnginePage *webPage() const;
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     int textSize() const { return m_textSize; }
@@ -45,6 +46,9 @@ Q_SIGNALS:
     // A print job has written its last page (or failed).
     void printingFinished(bool success);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool load(const QString &address);
     void keepNoPlaceInTheBook(bool ok);
@@ -55,7 +59,7 @@ private:
 
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    GuardedPage *m_page = nullptr;
     PrintHandler *m_printHandler = nullptr;
     QPointer<FindDialog> m_findDialog;
     int m_baseFontSize = 16;

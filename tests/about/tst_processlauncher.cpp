@@ -1,4 +1,8 @@
+#include <QFileSystemWatcher>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "about/processlauncher.h"
 
@@ -11,6 +15,7 @@ private Q_SLOTS:
     void resolve();
     void launchReportsWhetherTheProgramStarted_data();
     void launchReportsWhetherTheProgramStarted();
+    void commandGetsTheGivenEnvironment();
 };
 
 void tst_ProcessLauncher::resolve_data()
@@ -71,7 +76,7 @@ void tst_ProcessLauncher::launchReportsWhetherTheProgramStarted()
     QFETCH(QString, commandLine);
     QFETCH(bool, started);
 
-    ProcessLauncher launcher;
+    ProcessLauncher launcher(QProcessEnvironment::systemEnvironment());
     bool result = !started;
     try {
         result = launcher.launch(commandLine);
@@ -79,6 +84,40 @@ void tst_ProcessLauncher::launchReportsWhetherTheProgramStarted()
         QFAIL("launch threw");
     }
     QCOMPARE(result, started);
+}
+
+// The launcher's own environment is not the command's: the program sets switches for itself.
+void tst_ProcessLauncher::commandGetsTheGivenEnvironment()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString seen = folder.filePath(QStringLiteral("environment"));
+    const QString script = folder.filePath(QStringLiteral("write-environment"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The shell's first environment, as the process was given it.
+    file.write(QStringLiteral("#!/bin/sh\n/bin/cp /proc/$$/environ '%1.part' && /bin/mv '%1.part' '%1'\n").arg(seen).toLocal8Bit());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment given;
+    given.insert(QStringLiteral("AMBERVALE_GIVEN"), QStringLiteral("yes"));
+    given.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/run/user/1000/bus"));
+    qputenv("AMBERVALE_OWN", "the launcher's own");
+    ProcessLauncher launcher(given);
+    QFileSystemWatcher watcher({folder.path()});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+    const bool launched = launcher.launch(QStringLiteral("\"%1\" x").arg(script));
+    qunsetenv("AMBERVALE_OWN");
+    QVERIFY(launched);
+    while (!QFile::exists(seen))
+        QVERIFY(changed.wait(20000));
+    QFile written(seen);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QByteArrayList entries = written.readAll().split('\0');
+    entries.removeAll(QByteArray());
+    std::sort(entries.begin(), entries.end());
+    QCOMPARE(entries, (QByteArrayList{"AMBERVALE_GIVEN=yes", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus"}));
 }
 
 // No web view here, so no res: scheme to register before the application object.

@@ -145,7 +145,7 @@ void tst_Lifetime::runtimeErrorMessageKeepsItRunningUntilRead()
     // program's only window, and the program must wait for the reader to dismiss it.
     Lifetime lifetime;
     QSignalSpy ended(&lifetime, &Lifetime::ended);
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QWidget splash;
     ProgramWindow::mark(&splash);
     splash.show();
@@ -249,7 +249,7 @@ void tst_Lifetime::splashIgnoresClicksAndKeys()
 
 void tst_Lifetime::runtimeErrorReportsAndEndsWithNonZeroCode()
 {
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QString shownText;
     QTimer::singleShot(0, [&platform] { platform.runtimeError(QStringLiteral("Object required")); });
     // Read and dismiss the message box as a reader would.
@@ -274,7 +274,7 @@ void tst_Lifetime::runtimeErrorReportsAndEndsWithNonZeroCode()
 
 void tst_Lifetime::endProgramHidesEveryWindowAndEnds()
 {
-    DesktopPlatform platform;
+    DesktopPlatform platform(QProcessEnvironment::systemEnvironment());
     QWidget main;
     QWidget other;
     main.show();

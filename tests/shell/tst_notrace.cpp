@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -177,18 +178,29 @@ struct WalkCase
     bool withBus;
     bool latin1Folder;
     QStringList arguments;
+    // Set on top of the walk's own environment; a name alone takes that variable out.
+    QStringList environment;
 };
 
 static const WalkCase walkCases[] = {
-    {"offscreen, no session bus", "offscreen", false, false, {}},
-    {"X11 display, no session bus", "xcb", false, false, {}},
-    {"X11 display, a session bus", "xcb", true, false, {}},
+    {"offscreen, no session bus", "offscreen", false, false, {}, {}},
+    {"X11 display, no session bus", "xcb", false, false, {}, {}},
+    {"X11 display, a session bus", "xcb", true, false, {}, {}},
     // The walk begins with the book shown, so the program must find its own file there.
-    {"offscreen, from a folder whose name is not UTF-8", "offscreen", false, true, {}},
+    {"offscreen, from a folder whose name is not UTF-8", "offscreen", false, true, {}, {}},
     // The program takes no arguments; Qt would end it for a platform it cannot find.
     {"offscreen, with a command line", "offscreen", false, false,
      {QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("--webEngineArgs"),
-      QStringLiteral("--remote-debugging-port=0")}},
+      QStringLiteral("--remote-debugging-port=0")}, {}},
+    // The engine's switches are the program's: these would open a debugging port (a free one,
+    // put in for FREE_PORT) and say so on stderr.
+    {"offscreen, the engine's switches in the environment", "offscreen", false, false, {},
+     {QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--remote-debugging-port=FREE_PORT")}},
+    // A session without a runtime folder (su, some remote logins): the toolkit would make one
+    // of its own in the temporary folder.
+    {"X11 display, no runtime folder named", "xcb", false, false, {}, {QStringLiteral("XDG_RUNTIME_DIR")}},
+    // Where the Wayland plugin is missing, the reader starts on the X display all the same.
+    {"X11 display, Wayland asked for", "wayland", false, false, {}, {}},
 };
 
 // The folders the program is given, by the variable that names each; the working folder last.
@@ -252,7 +264,7 @@ QString NoTraceRun::start(const WalkCase &walk)
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(walk.platform));
-    if (QLatin1String(walk.platform) == QLatin1String("xcb")) {
+    if (QLatin1String(walk.platform) == QLatin1String("xcb") || QLatin1String(walk.platform) == QLatin1String("wayland")) {
         const QString name = display.start();
         if (name.isEmpty()) {
             skipped = QStringLiteral("No virtual X server (Xvfb) to run on");
@@ -285,6 +297,18 @@ QString NoTraceRun::start(const WalkCase &walk)
             return QStringLiteral("no folder %1").arg(name);
         if (!variable.isEmpty())
             environment.insert(variable, path);
+    }
+    for (QString assignment : walk.environment) {
+        if (assignment.contains(QLatin1String("FREE_PORT"))) {
+            QTcpServer server;
+            if (!server.listen(QHostAddress::LocalHost, 0))
+                return QStringLiteral("no free port");
+            assignment.replace(QLatin1String("FREE_PORT"), QString::number(server.serverPort()));
+        }
+        if (assignment.contains(u'='))
+            environment.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        else
+            environment.remove(assignment);
     }
 
     program.setProgram(driver);
@@ -337,8 +361,19 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     }
     const QString log = shown.join(QLatin1Char('\n'));
     QVERIFY2(finished, qPrintable(log));
-    // A start without GL is the program's choice, not news for the reader.
-    QVERIFY2(!lines.join(u'\n').contains(QLatin1String("OpenGL")), qPrintable(log));
+    // Nothing else on stderr: what the program leaves out on purpose (GL, a runtime folder, a
+    // missing platform plugin it does not need) is no news for the reader, nor is what a web
+    // page writes to its console. The engine's notice that its sandbox is off concerns root's
+    // runs; the offscreen platform says what it cannot do with windows.
+    QStringList said;
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("step: "))
+            && line != QLatin1String("Sandboxing disabled by user.")
+            && !(QLatin1String(walkCases[walk].platform) == QLatin1String("offscreen")
+                 && line.startsWith(QLatin1String("This plugin does not support "))))
+            said.append(line);
+    }
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(u'\n')));
     if (walkCases[walk].withBus) {
         const QString refused = run.bus.refusals();
         QVERIFY2(refused.isEmpty(), qPrintable(refused));

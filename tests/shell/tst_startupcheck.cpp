@@ -2,6 +2,8 @@
 
 #include "shell/startupcheck.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void displayProblem();
     void engineProblem_data();
     void engineProblem();
+    void platforms_data();
+    void platforms();
     void quietEngineSilencesOnlyTheEngineReport();
     void programThatCannotStartSaysWhy_data();
     void programThatCannotStartSaysWhy();
@@ -62,10 +66,9 @@ void tst_StartupCheck::engineProblem_data()
     QTest::newRow("root, sandbox switched off") << true << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << false;
     // The engine asks only whether the variable is there.
     QTest::newRow("root, switch set empty") << true << QStringList{"QTWEBENGINE_DISABLE_SANDBOX="} << false;
-    QTest::newRow("root, engine flag among others")
-        << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"} << false;
-    QTest::newRow("root, other engine flags")
-        << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--no-sandboxing --disable-gpu"} << true;
+    // The engine's switches are the program's own: a user's switch does not reach it.
+    QTest::newRow("root, engine switch among others")
+        << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"} << true;
 }
 
 void tst_StartupCheck::engineProblem()
@@ -78,9 +81,31 @@ void tst_StartupCheck::engineProblem()
     QVERIFY(!message.contains(u'\n'));
 }
 
+void tst_StartupCheck::platforms_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("platforms");
+    QTest::newRow("nothing asked") << QStringList{"DISPLAY=:0"} << "";
+    QTest::newRow("X11 asked") << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:0"} << "";
+    QTest::newRow("Wayland asked, an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0"} << "wayland;xcb";
+    QTest::newRow("Wayland with its arguments, an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland-egl:nowindowdecorations", "DISPLAY=:1"}
+        << "wayland-egl:nowindowdecorations;xcb";
+    QTest::newRow("Wayland asked, no X display") << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"} << "";
+    QTest::newRow("Wayland, then X11 asked") << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << "";
+    QTest::newRow("no screen asked") << QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=:1"} << "";
+}
+
+void tst_StartupCheck::platforms()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, platforms);
+    QCOMPARE(StartupCheck::platforms(environment(variables)), platforms);
+}
+
 void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     // Declared as the engine declares its own: info and above shown unless a rule says otherwise.
     const QLoggingCategory engine("qt.webenginecontext", QtInfoMsg);
     const QLoggingCategory other("qt.webengine.other", QtInfoMsg);
@@ -89,14 +114,7 @@ void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()
     QVERIFY(!engine.isInfoEnabled());
     QVERIFY(engine.isWarningEnabled());
     QVERIFY(other.isInfoEnabled());
-    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu --log-level=3");
     QLoggingCategory::setFilterRules({});
-
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=1");
-    StartupCheck::quietEngine();
-    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--log-level=1");
-    QLoggingCategory::setFilterRules({});
-    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 
 // The program itself, started as a user would start it where it cannot run.
@@ -107,6 +125,10 @@ void tst_StartupCheck::programThatCannotStartSaysWhy_data()
     QTest::addColumn<QString>("lastLine");
     QTest::addColumn<bool>("onlyLine");
     QTest::newRow("no display") << QStringList{} << false << "ambervale: No display" << true;
+    QTest::newRow("Wayland asked, its plugin not installed")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"} << false
+        << "ambervale: Ambervale cannot open its window: the Qt platform plugin \"wayland\" is not installed "
+           "(Debian package qt6-wayland)." << true;
     // No X server listens on this number; Qt says so itself before the program's line.
     QTest::newRow("display that cannot be reached")
         << QStringList{"DISPLAY=:4711"} << false << "ambervale: The display \":4711\" could not be opened" << false;
@@ -122,6 +144,10 @@ void tst_StartupCheck::programThatCannotStartSaysWhy()
     QFETCH(bool, onlyLine);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("the engine refuses only the root user");
+    const QDir platformPlugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (variables.contains(QStringLiteral("QT_QPA_PLATFORM=wayland"))
+        && !platformPlugins.entryList({QStringLiteral("libqwayland*")}).isEmpty())
+        QSKIP("the Wayland plugin is installed");
 
     // A desktop session has a runtime folder; without one Qt adds a line of its own.
     QTemporaryDir runtime;

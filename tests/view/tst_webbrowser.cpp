@@ -178,6 +178,46 @@ static std::shared_ptr<int> rejectEveryDialog(QObject *context)
     return answered;
 }
 
+// Answers every modal dialog as it shows, with OK or with Cancel, for as long as it lives.
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Answer { Ok, Cancel };
+
+    explicit DialogAnswerer(Answer answer)
+    {
+        m_poll.setInterval(50);
+        connect(&m_poll, &QTimer::timeout, this, [this, answer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++m_count;
+            QAbstractButton *ok = nullptr;
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                ok = box->button(QMessageBox::Ok);
+            if (answer == Cancel)
+                dialog->reject();
+            else if (ok)
+                ok->click();
+            else
+                dialog->accept();
+            Q_EMIT answered();
+        });
+        m_poll.start();
+    }
+
+    int count() const { return m_count; }
+
+Q_SIGNALS:
+    void answered();
+
+private:
+    QTimer m_poll;
+    int m_count = 0;
+};
+
 static bool waitForTitle(QWebEnginePage *page, const QString &title)
 {
     QSignalSpy changed(page, &QWebEnginePage::titleChanged);
@@ -270,6 +310,7 @@ private Q_SLOTS:
     void webPageOpensNoWindowByItself();
     void webPageDialogsCannotHoldTheReader_data();
     void webPageDialogsCannotHoldTheReader();
+    void webPageDialogsResumeWhenTheReaderActs();
     void webPagePermissionsAreRefused_data();
     void webPagePermissionsAreRefused();
     void webPageCannotKeepTheProgramThere();
@@ -1242,27 +1283,93 @@ void tst_WebBrowser::webPageOpensNoWindowByItself()
 void tst_WebBrowser::webPageDialogsCannotHoldTheReader_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::newRow("alerts") << "for (let i = 0; i < 20; ++i) alert(i);";
-    QTest::newRow("confirmations") << "for (let i = 0; i < 20; ++i) confirm(i);";
-    QTest::newRow("prompts") << "for (let i = 0; i < 20; ++i) prompt(i);";
+    QTest::addColumn<QString>("title");
+    // Pages that answer every dialog with its number and record what their dialogs answer.
+    const QString record = QStringLiteral("const answers = []; for (let i = 0; i < 5; ++i) answers.push(String(%1));");
+    const QString done = QStringLiteral("document.title = 'done ' + answers.join();");
+    QTest::newRow("alerts") << "for (let i = 0; i < 20; ++i) alert(i); document.title = 'done';" << "done";
     QTest::newRow("alerts by timer") << "let n = 0; const t = setInterval(() => { alert(n); if (++n == 20) {"
-                                        " clearInterval(t); document.title = 'done'; } }, 10);";
+                                        " clearInterval(t); document.title = 'done'; } }, 10);"
+                                     << "done";
+    QTest::newRow("confirmations") << record.arg(QLatin1String("confirm(i)")) + done << "done true,true,true,false,false";
+    QTest::newRow("prompts") << record.arg(QLatin1String("prompt(i, 'typed')")) + done
+                             << "done typed,typed,typed,null,null";
+    // The engine's own question whether to leave a page has the same text; the page asks it
+    // of the reader all the same.
+    QTest::newRow("the question whether to leave, asked by the page")
+        << record.arg(QLatin1String("confirm('Are you sure you want to leave this page? Changes that you made may not be saved.')"))
+                   + done
+        << "done true,true,true,false,false";
+    QTest::newRow("another origin after three")
+        << "for (let i = 0; i < 3; ++i) alert(i); location = 'OTHER/next.html';" << "done false,false,false,false,false";
+    QTest::newRow("a frame of another origin after three")
+        << "for (let i = 0; i < 3; ++i) alert(i);"
+           "addEventListener('message', e => { document.title = 'done ' + e.data; });"
+           "const frame = document.createElement('iframe'); frame.src = 'OTHER/frame.html'; document.body.append(frame);"
+        << "done false,false,false,false,false";
 }
 
+// At most three dialogs in a row, whatever their origin, and those dropped answer as Cancel.
 void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
 {
     QFETCH(QString, script);
+    QFETCH(QString, title);
     LocalWebServer::Site server = m_web.site();
     QVERIFY(server.isValid());
-    if (!script.contains(QLatin1String("'done'")))
-        script += QStringLiteral("document.title = 'done';");
-    QVERIFY(server.put(QStringLiteral("dialogs.html"), "<title>start</title><script>" + script.toLatin1() + "</script>"));
+    // The same server under another name is another origin.
+    QUrl other = server.url(QString());
+    other.setHost(QStringLiteral("localhost"));
+    script.replace(QLatin1String("OTHER/"), other.toString());
+    QVERIFY(server.put(QStringLiteral("dialogs.html"), "<title>start</title><body><script>" + script.toLatin1() + "</script>"));
+    QVERIFY(server.put(QStringLiteral("next.html"),
+                       "<title>next</title><script>const answers = []; for (let i = 0; i < 5; ++i)"
+                       " answers.push(String(confirm(i))); document.title = 'done ' + answers.join();</script>"));
+    QVERIFY(server.put(QStringLiteral("frame.html"),
+                       "<script>const answers = []; for (let i = 0; i < 5; ++i) answers.push(String(confirm(i)));"
+                       " parent.postMessage(answers.join(), '*');</script>"));
 
-    QObject context;
-    const std::shared_ptr<int> answered = rejectEveryDialog(&context);
+    DialogAnswerer answerer(DialogAnswerer::Ok);
+    QWebEnginePage *page = m_browser->webPage();
+    QSignalSpy titled(page, &QWebEnginePage::titleChanged);
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("dialogs.html")).toString()));
-    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("done")));
-    QCOMPARE(*answered, 3);
+    while (!page->title().startsWith(QLatin1String("done")))
+        QVERIFY(titled.wait(engineTimeout));
+    QCOMPARE(page->title(), title);
+    QCOMPARE(answerer.count(), 3);
+}
+
+// Three more once the reader has done something: clicked or typed in the page, or given a
+// command; never more in between.
+void tst_WebBrowser::webPageDialogsResumeWhenTheReaderActs()
+{
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("asking.html"),
+                       "<title>asking</title><body style='margin:0'><div style='height:400px'>Asking</div><script>"
+                       "let n = 0; setInterval(() => confirm(n++), 50);</script>"));
+    DialogAnswerer answerer(DialogAnswerer::Cancel);
+    QSignalSpy answered(&answerer, &DialogAnswerer::answered);
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("asking.html")).toString()));
+    const auto answersAfterward = [&](int expected) {
+        while (answerer.count() < expected) {
+            if (!answered.wait(engineTimeout))
+                return false;
+        }
+        // Some twenty more asked meanwhile, none shown.
+        return !answered.wait(1000) && answerer.count() == expected;
+    };
+    QVERIFY(answersAfterward(3));
+
+    QVERIFY(m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser));
+    QVERIFY(answersAfterward(6));
+
+    QWidget *input = m_browser->webView()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(answersAfterward(9));
+
+    QTest::keyClick(input, Qt::Key_Down);
+    QVERIFY(answersAfterward(12));
 }
 
 void tst_WebBrowser::webPagePermissionsAreRefused_data()
