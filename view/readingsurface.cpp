@@ -1,10 +1,13 @@
 #include "readingsurface.h"
 
+#include "accessiblelink.h"
 #include "resscheme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
+
+#include <optional>
 
 ReadingSurface::ReadingSurface(QWidget *parent)
     : QTextEdit(parent)
@@ -21,6 +24,10 @@ ReadingSurface::ReadingSurface(QWidget *parent)
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
     viewport()->setMouseTracking(true);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_chosen.href.isEmpty() && (textCursor().position() != m_chosen.start || textCursor().hasSelection()))
+            forgetChosen();
+    });
 }
 
 void ReadingSurface::showPage(const QUrl &url)
@@ -29,6 +36,7 @@ void ReadingSurface::showPage(const QUrl &url)
     setHtml(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
                                                     : QString::fromUtf8(page.bytes));
     m_page = url;
+    forgetChosen();
     moveCursor(QTextCursor::Start);
 }
 
@@ -59,50 +67,80 @@ QList<ReadingSurface::Link> ReadingSurface::links() const
     return found;
 }
 
-QString ReadingSurface::chosenLink() const
-{
-    const QTextCursor cursor = textCursor();
-    for (const Link &link : links()) {
-        if (cursor.selectionStart() == link.start && cursor.selectionEnd() == link.end)
-            return link.href;
-    }
-    return {};
-}
-
 bool ReadingSurface::focusNextPrevChild(bool next)
 {
-    const QTextCursor cursor = textCursor();
+    const int caret = textCursor().position();
+    const bool fromChosen = !m_chosen.href.isEmpty();
     const QList<Link> all = links();
-    const Link *chosen = nullptr;
+    std::optional<Link> found;
     if (next) {
         for (const Link &link : all) {
-            if (link.start >= cursor.selectionEnd() && (link.start > cursor.selectionStart() || !cursor.hasSelection())) {
-                chosen = &link;
+            if (fromChosen ? link.start > caret : link.start >= caret) {
+                found = link;
                 break;
             }
         }
     } else {
         for (auto link = all.crbegin(); link != all.crend(); ++link) {
-            if (link->end <= cursor.selectionStart() && link->end < cursor.selectionEnd()) {
-                chosen = &*link;
+            if (link->start < caret) {
+                found = *link;
                 break;
             }
         }
     }
     // Past the last link the focus goes on to the window's next control.
-    if (!chosen)
+    if (!found)
         return QTextEdit::focusNextPrevChild(next);
-    QTextCursor selection(document());
-    selection.setPosition(chosen->start);
-    selection.setPosition(chosen->end, QTextCursor::KeepAnchor);
-    setTextCursor(selection);
+    choose(*found);
     return true;
+}
+
+void ReadingSurface::choose(const Link &link)
+{
+    QTextCursor caret(document());
+    caret.setPosition(link.start);
+    setTextCursor(caret);
+    m_chosen = link;
+    // Marked as a browser marks the link that has the focus.
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document());
+    mark.cursor.setPosition(link.start);
+    mark.cursor.setPosition(link.end, QTextCursor::KeepAnchor);
+    mark.format.setBackground(palette().brush(QPalette::Highlight));
+    mark.format.setForeground(palette().brush(QPalette::HighlightedText));
+    setExtraSelections({mark});
+
+    // A fresh marker for each choice: a screen reader keeps what it has read of an object.
+    delete m_linkMarker;
+    m_linkMarker = new QWidget(this);
+    m_linkMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_linkMarker->setFocusPolicy(Qt::NoFocus);
+    QTextCursor end(document());
+    end.setPosition(link.end);
+    const QRect area = cursorRect(caret).united(cursorRect(end)).translated(viewport()->pos());
+    m_linkMarker->setGeometry(area);
+    m_linkMarker->show();
+    const QString href = link.href;
+    auto *accessible = new AccessibleLink(m_linkMarker, this, link.start, link.end, [this, href] { follow(href); });
+    QAccessible::registerAccessibleInterface(accessible);
+    QAccessibleEvent focus(accessible, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ReadingSurface::forgetChosen()
+{
+    if (m_chosen.href.isEmpty())
+        return;
+    m_chosen = Link();
+    setExtraSelections({});
+    delete m_linkMarker;
+    m_linkMarker = nullptr;
 }
 
 void ReadingSurface::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !chosenLink().isEmpty()) {
-        follow(chosenLink());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_chosen.href.isEmpty()) {
+        follow(m_chosen.href);
         return;
     }
     QTextEdit::keyPressEvent(event);

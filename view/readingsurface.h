@@ -1,6 +1,7 @@
 #ifndef READINGSURFACE_H
 #define READINGSURFACE_H
 
+#include <QAccessible>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -10,8 +11,8 @@
 //
 // A read-only text edit rather than a text browser: a screen reader takes the browser for a
 // label and reads all of it out whenever it gets the focus, while it reads a text from its
-// caret. The links are followed here: Tab and Shift+Tab go from link to link, Return or a
-// click follows the one chosen.
+// caret. The links are followed here: Tab and Shift+Tab take the caret from link to link and
+// mark the one chosen, which a screen reader is told of as a link; Return or a click follows.
 class ReadingSurface : public QTextEdit
 {
     Q_OBJECT
@@ -23,8 +24,8 @@ public:
     void showPage(const QUrl &url);
     QUrl page() const { return m_page; }
     void setTextFont(const QString &family, int pixelSize);
-    // The link that the selection covers exactly, if any.
-    QString chosenLink() const;
+    // The link that Tab or Shift+Tab chose, while the caret stays at its start.
+    QString chosenLink() const { return m_chosen.href; }
 
 Q_SIGNALS:
     void linkFollowed(const QUrl &url);
@@ -45,10 +46,15 @@ private:
         QString href;
     };
     QList<Link> links() const;
+    void choose(const Link &link);
+    void forgetChosen();
     void follow(const QString &href);
 
     QUrl m_page;
     QString m_pressedLink;
+    Link m_chosen;
+    // Stands for the chosen link with assistive technology.
+    QWidget *m_linkMarker = nullptr;
 };
 
 #endif // READINGSURFACE_H
