@@ -143,6 +143,23 @@ void ReadingSurface::keyPressEvent(QKeyEvent *event)
         follow(m_chosen.href);
         return;
     }
+    // Ctrl+Right ends at the end of the word, as in the desktop's browsers and its own text
+    // fields: a screen reader then reads the word passed over. Qt's own stop at the start of
+    // the next word leaves it nothing to read.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Right && (modifiers == Qt::ControlModifier
+                                          || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        QTextCursor cursor = textCursor();
+        const auto mode = modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+        const int from = cursor.position();
+        cursor.movePosition(QTextCursor::EndOfWord, mode);
+        if (cursor.position() == from) {
+            cursor.movePosition(QTextCursor::NextWord, mode);
+            cursor.movePosition(QTextCursor::EndOfWord, mode);
+        }
+        setTextCursor(cursor);
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 
