@@ -20,6 +20,10 @@ const QString screenReader = QStringLiteral("ScreenReaderEnabled");
 ScreenReaderWatch::ScreenReaderWatch(QObject *parent)
     : QObject(parent)
 {
+    // Without a bus named, the D-Bus library would start one of its own (see SessionBus); the
+    // program always names one, if only one that does not exist.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
