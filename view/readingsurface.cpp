@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 #include <optional>
@@ -30,11 +31,35 @@ ReadingSurface::ReadingSurface(QWidget *parent)
     });
 }
 
+namespace {
+
+// Qt's HTML reader adds text that follows a block (the book's centred title block) to that
+// block, which would centre the whole book; a block of its own keeps the text where the page
+// has it.
+QString withTextAfterBlocksInBlocks(QString html)
+{
+    const QRegularExpression blockEnd(QStringLiteral("</div\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression bodyEnd(QStringLiteral("</body\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const int blocks = html.count(blockEnd);
+    if (blocks == 0)
+        return html;
+    html.replace(blockEnd, QStringLiteral("</div><div>"));
+    const QString closing = QStringLiteral("</div>").repeated(blocks);
+    const QRegularExpressionMatch end = bodyEnd.match(html);
+    if (end.hasMatch())
+        html.insert(end.capturedStart(), closing);
+    else
+        html.append(closing);
+    return html;
+}
+
+} // namespace
+
 void ReadingSurface::showPage(const QUrl &url)
 {
     const ResScheme::Page page = ResScheme::page(url);
-    setHtml(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
-                                                    : QString::fromUtf8(page.bytes));
+    setHtml(withTextAfterBlocksInBlocks(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
+                                                                                : QString::fromUtf8(page.bytes)));
     m_page = url;
     forgetChosen();
     moveCursor(QTextCursor::Start);

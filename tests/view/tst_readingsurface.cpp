@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QStandardPaths>
 #include <QWebEngineView>
 
@@ -154,6 +155,11 @@ void tst_ReadingSurface::surfaceStandsInForThePageWhileAScreenReaderRuns()
     QVERIFY(text.contains(QStringLiteral("A Word Before You Begin")));
     QVERIFY(text.contains(QStringLiteral("Go in peace, friend, and be blessed.")));
     QVERIFY(surface->isReadOnly());
+    // Laid out as the page: the title block centred, the book's text after it not.
+    QVERIFY(surface->document()->find(QStringLiteral("Palendor")).block().blockFormat().alignment() & Qt::AlignHCenter);
+    const QTextBlock body = surface->document()->find(QStringLiteral("This is a small book")).block();
+    QVERIFY(body.isValid());
+    QVERIFY(!(body.blockFormat().alignment() & Qt::AlignHCenter));
     // The keyboard stays in the book, now on its text, with the caret at its start.
     QVERIFY(surface->hasFocus());
     QCOMPARE(surface->textCursor().position(), 0);
