@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
     # The closing-order test drives the windows under a window manager; the no-trace test
-    # runs a session bus of its own.
-    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon)
+    # runs a session bus of its own. The screen reader test runs Orca on the accessibility
+    # bus (at-spi2-core), sending it keys with xdotool; dbus-bin has dbus-send.
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core)
 fi
 
 missing=()

@@ -140,30 +140,28 @@ ResScheme::Location ResScheme::locate(const QUrl &url)
     return location;
 }
 
-void ResScheme::requestStarted(QWebEngineUrlRequestJob *job)
+ResScheme::Page ResScheme::page(const QUrl &url)
 {
-    const Location location = locate(job->requestUrl());
+    const Location location = locate(url);
     const QString &name = location.resourceName;
-    if (name.isEmpty()) {
-        replyWith(job, "text/html;charset=utf-8",
-                  notFoundPage(QStringLiteral("The address names no resource.")));
-        return;
-    }
+    if (name.isEmpty())
+        return {"text/html;charset=utf-8", notFoundPage(QStringLiteral("The address names no resource."))};
 
     QString reason;
     const std::optional<QString> file = existingFile(location.filePaths, reason);
-    if (!file) {
-        replyWith(job, "text/html;charset=utf-8", notFoundPage(reason));
-        return;
-    }
+    if (!file)
+        return {"text/html;charset=utf-8", notFoundPage(reason)};
     const ResourceReader::Resource book = ResourceReader::read(*file, ResourceReader::Html, name);
-    if (!book.found) {
-        replyWith(job, "text/html;charset=utf-8",
-                  notFoundPage(QStringLiteral("%1: %2.").arg(*file, book.reason)));
-        return;
-    }
+    if (!book.found)
+        return {"text/html;charset=utf-8", notFoundPage(QStringLiteral("%1: %2.").arg(*file, book.reason))};
     QByteArray bytes = book.data;
     if (bytes.endsWith('\0'))
         bytes.chop(1);
-    replyWith(job, "text/html;charset=ISO-8859-1", bytes);
+    return {"text/html;charset=ISO-8859-1", bytes};
+}
+
+void ResScheme::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const Page answer = page(job->requestUrl());
+    replyWith(job, answer.contentType, answer.bytes);
 }

@@ -31,6 +31,14 @@ public:
     // The file and the resource a res: URL names, as the handler reads it.
     static Location locate(const QUrl &url);
 
+    struct Page
+    {
+        QByteArray contentType;
+        QByteArray bytes;
+    };
+    // What the handler answers for a res: URL: the resource, or a page that says why not.
+    static Page page(const QUrl &url);
+
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 };
 

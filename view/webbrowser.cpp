@@ -3,7 +3,9 @@
 #include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
+#include "readingsurface.h"
 #include "resscheme.h"
+#include "screenreaderwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,20 +64,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_printHandler = new PrintHandler(m_view, this);
     connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
 
-    // Also answers a Ctrl+F sent to the focus widget: the shortcut map is consulted before
-    // the engine's widget sees the key.
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), m_view);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &WebBrowser::showFindDialog);
-    // The history keys every web view answers; the window knows where the start page is.
-    const auto addKey = [this](QKeyCombination key, auto slot) {
-        auto *shortcut = new QShortcut(QKeySequence(key), m_view);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
-    addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
-    addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+    addKeys(m_view);
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -88,6 +77,70 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_page->action(QWebEnginePage::SelectAll)->setText(tr("Select All"));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
+
+    m_screenReader = new ScreenReaderWatch(this);
+    connect(m_screenReader, &ScreenReaderWatch::runningChanged, this, [this] { followScreenReader(false); });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { followScreenReader(true); });
+}
+
+void WebBrowser::addKeys(QWidget *target)
+{
+    // Also answers a Ctrl+F sent to the focus widget: the shortcut map is consulted before
+    // the engine's widget sees the key.
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), target);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &WebBrowser::showFindDialog);
+    // The history keys every web view answers; the window knows where the start page is.
+    const auto addKey = [this, target](QKeyCombination key, auto slot) {
+        auto *shortcut = new QShortcut(QKeySequence(key), target);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
+    addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
+    addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+}
+
+void WebBrowser::followScreenReader(bool pageLoaded)
+{
+    const bool reading = m_screenReader->isRunning() && m_page->url().scheme() == u"res";
+    if (reading && !m_surface) {
+        m_surface = new ReadingSurface(this);
+        layout()->addWidget(m_surface);
+        m_surface->hide();
+        addKeys(m_surface);
+        connect(m_surface, &ReadingSurface::linkFollowed, this, [this](const QUrl &url) { m_page->load(url); });
+        setTextSize(m_textSize);
+    }
+    if (!m_surface)
+        return;
+    // Start Page, Back and Forward show a page from its start, as the page does.
+    if (reading && (pageLoaded || m_surface->page() != m_page->url()))
+        m_surface->showPage(m_page->url());
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    QWidget *shown = reading ? static_cast<QWidget *>(m_surface) : m_view;
+    QWidget *hidden = reading ? static_cast<QWidget *>(m_view) : m_surface;
+    // Shown before the other is hidden, so that the focus never leaves the view.
+    shown->show();
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
+}
+
+bool WebBrowser::surfaceShown() const
+{
+    return m_surface && !m_surface->isHidden();
+}
+
+QWidget *WebBrowser::shownView() const
+{
+    return surfaceShown() ? static_cast<QWidget *>(m_surface) : m_view;
+}
+
+ReadingSurface *WebBrowser::readingSurface() const
+{
+    return m_surface;
 }
 
 WebBrowser::~WebBrowser()
@@ -174,6 +227,12 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
     case PrintPreview:
         return hasDocument() && !m_page->isLoading() && m_printHandler->printPreview();
     case Copy:
+        if (surfaceShown()) {
+            if (!m_surface->textCursor().hasSelection())
+                return false;
+            m_surface->copy();
+            return true;
+        }
         if (!m_page->hasSelection())
             return false;
         m_page->triggerAction(QWebEnginePage::Copy);
@@ -181,7 +240,10 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
     case SelectAll:
         if (!hasDocument())
             return false;
-        m_page->triggerAction(QWebEnginePage::SelectAll);
+        if (surfaceShown())
+            m_surface->selectAll();
+        else
+            m_page->triggerAction(QWebEnginePage::SelectAll);
         return true;
     case Zoom:
         if (!input || *input < 0 || *input >= qint32(std::size(textSizePercent)))
@@ -198,10 +260,11 @@ bool WebBrowser::SetFocus()
     m_page->readerActed();
     // Keyboard focus lives in the active window; taking it elsewhere would change nothing
     // a keystroke could reach.
-    if (!m_view->isVisible() || !m_view->isEnabled() || !m_view->isActiveWindow())
+    QWidget *view = shownView();
+    if (!view->isVisible() || !view->isEnabled() || !view->isActiveWindow())
         return false;
-    m_view->setFocus(Qt::OtherFocusReason);
-    return m_view->hasFocus();
+    view->setFocus(Qt::OtherFocusReason);
+    return view->hasFocus();
 }
 
 // The engine shows an address it loads again where the reader left it, late, after the page
@@ -242,6 +305,9 @@ void WebBrowser::setTextSize(int level)
     settings->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_baseFontSize * percent / 100.0));
     settings->setFontSize(QWebEngineSettings::DefaultFixedFontSize,
                           qRound(m_baseFixedFontSize * percent / 100.0));
+    if (m_surface)
+        m_surface->setTextFont(settings->fontFamily(QWebEngineSettings::StandardFont),
+                               qRound(m_baseFontSize * percent / 100.0));
 }
 
 void WebBrowser::showContextMenu(const QPoint &position)

@@ -8,6 +8,8 @@
 class FindDialog;
 class GuardedPage;
 class PrintHandler;
+class ReadingSurface;
+class ScreenReaderWatch;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -35,6 +37,9 @@ public:
 
     QWebEngineView *webView() const { return m_view; }
     QWebEnginePage *webPage() const;
+    // The book in a text widget, in the page's place while a screen reader runs; null until
+    // one first does.
+    ReadingSurface *readingSurface() const;
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     int textSize() const { return m_textSize; }
@@ -56,12 +61,20 @@ private:
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);
     void showFindDialog();
+    void addKeys(QWidget *target);
+    // The reading surface in the page's place when a screen reader runs and the page comes
+    // from the executable, the page otherwise.
+    void followScreenReader(bool pageLoaded);
+    bool surfaceShown() const;
+    QWidget *shownView() const;
 
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
     GuardedPage *m_page = nullptr;
     PrintHandler *m_printHandler = nullptr;
     QPointer<FindDialog> m_findDialog;
+    ScreenReaderWatch *m_screenReader = nullptr;
+    QPointer<ReadingSurface> m_surface;
     int m_baseFontSize = 16;
     int m_baseFixedFontSize = 13;
     int m_textSize = normalTextSize;

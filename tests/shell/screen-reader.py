@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""The book read by a real screen reader: Orca, started as a desktop starts it, in a session of
+its own (a message bus, the accessibility bus, a virtual screen with a window manager), speaking
+to the stand-in speech server of tests/speech, which records every word. The reader is driven
+with the keys a blind reader uses, and what Orca says is checked after each.
+
+    /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table]
+
+--table prints what Orca said at each step instead of checking it. Exits 77 (skipped) where
+Orca or the session's tools are not installed. Writes nothing outside a temporary folder.
+"""
+
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SPEECH_SERVER = os.path.join(HERE, "..", "speech", "speechserver.py")
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+TOOLS = ["orca", "dbus-run-session", "dbus-send", "Xvfb", "openbox", "xdotool", "xprop"]
+INSIDE = "AMBERVALE_SCREEN_READER_SESSION"
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    sys.exit(77)
+
+
+def check_tools():
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            skip("%s is not installed (Debian: orca dbus-daemon dbus-bin xvfb openbox xdotool x11-utils)" % tool)
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        skip("the accessibility bus is not installed (Debian: at-spi2-core)")
+
+
+class Speech:
+    """The stand-in speech server, and what it has been asked to say."""
+
+    def __init__(self, folder):
+        self.socket = os.path.join(folder, "speech.sock")
+        self.process = subprocess.Popen(
+            [sys.executable, SPEECH_SERVER, "--socket", self.socket, "--log", os.path.join(folder, "speech.log"),
+             "--ms-per-char", "10", "--echo"],
+            stdout=subprocess.PIPE, text=True)
+        self.buffer = ""
+        self.records = []
+        if self.read_line(10) != "ready":
+            raise RuntimeError("the speech server did not start")
+
+    def read_line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while "\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                return None
+            chunk = os.read(self.process.stdout.fileno(), 65536).decode("utf-8")
+            if not chunk:
+                return None
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split("\n", 1)
+        return line
+
+    def take(self, timeout):
+        """Reads the next record within `timeout` seconds; False if none came."""
+        line = self.read_line(timeout)
+        if line is None:
+            return False
+        self.records.append(json.loads(line))
+        return True
+
+    def mark(self):
+        return len(self.records)
+
+    def said(self, since):
+        return [r["text"] for r in self.records[since:] if r["event"] in ("speak", "char", "key") and r.get("text")]
+
+    def wait_for(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while not predicate():
+            left = deadline - time.monotonic()
+            if left <= 0 or not self.take(left):
+                return False
+        return True
+
+    def settle(self, quiet, timeout):
+        """Waits until nothing new has been said for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.take(min(quiet, deadline - time.monotonic())):
+                return True
+        return False
+
+
+class Failures(list):
+    def check(self, condition, message):
+        if not condition:
+            self.append(message)
+        return condition
+
+
+def start_screen(start):
+    """A virtual screen with a window manager, as a reader's desktop has; False if none came."""
+    # Screens that other tests start at the same moment may take the number this one was
+    # given: then the next try finds another.
+    for _ in range(3):
+        read_end, write_end = os.pipe()
+        server = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                       pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        # The number comes with a line end, which the server writes on its own: it ends itself
+        # if the pipe is gone by then.
+        with os.fdopen(read_end) as numbers:
+            os.environ["DISPLAY"] = ":" + numbers.readline().strip()
+        if subprocess.run(["xprop", "-root", "_XKB_RULES_NAMES"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return True
+        server.terminate()
+    return False
+
+
+def turn_screen_reader_on():
+    """What the desktop does when the reader turns the screen reader on."""
+    deadline = time.monotonic() + 20
+    command = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+               "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+               "variant:boolean:true"]
+    while subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+BOOK_TOP = ["The Lamp in the Window", "by", "Palendor",
+            "This book may be copied and given away freely, in whole or in part.", "More free e-books from Palendor"]
+
+
+def lines_of(said):
+    return [text.strip() for text in said if text.strip()]
+
+
+def run_session(program, table):
+    work = os.environ["AMBERVALE_SCREEN_READER_WORK"]
+    debug = os.environ.get("SCREEN_READER_DEBUG")
+    quiet = None if debug else subprocess.DEVNULL
+    processes = []
+
+    def start(arguments, **kwargs):
+        process = subprocess.Popen(arguments, **kwargs)
+        processes.append(process)
+        return process
+
+    failures = Failures()
+    try:
+        if not start_screen(start):
+            print("FAIL: no virtual screen could be started")
+            return 1
+        start([BUS_LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not turn_screen_reader_on():
+            print("FAIL: the accessibility bus did not start")
+            return 1
+
+        speech = Speech(work)
+        processes.append(speech.process)
+        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + speech.socket
+        orca = ["orca", "--replace"] + (["--debug-file=" + debug] if debug else [])
+        start(orca, stdout=quiet, stderr=quiet)
+        if not speech.wait_for(lambda: speech.said(0), 60):
+            print("FAIL: Orca said nothing when it started")
+            return 1
+        speech.settle(1.0, 10)
+
+        since = speech.mark()
+        start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stdout=quiet, stderr=quiet)
+        steps = []
+
+        def keys(name, *presses, held=None, quiet=1.5, timeout=30):
+            since = speech.mark()
+            # A modifier is held until what the key did has been read, as a reader's finger is:
+            # the screen reader asks which keys were down when the caret moved.
+            if held:
+                subprocess.run(["xdotool", "keydown", held])
+            for press in presses:
+                subprocess.run(["xdotool", "key", press])
+            speech.settle(quiet, timeout)
+            if held:
+                subprocess.run(["xdotool", "keyup", held])
+            said = speech.said(since)
+            steps.append((name, said))
+            return said
+
+        # The splash, then the main window with the focus in the book: its first line is read,
+        # not the whole book.
+        speech.wait_for(lambda: any("Ambervale frame" in text for text in speech.said(since)), 90)
+        speech.settle(2.0, 20)
+        opened = speech.said(since)
+        steps.append(("the window opens with the focus in the book", opened))
+        failures.check(BOOK_TOP[0] in " ".join(opened), "the book's first line was not read when the window opened")
+        failures.check("A Word Before You Begin" not in " ".join(opened),
+                       "the whole book was read out when the window opened")
+
+        # Line by line: each Down reads the next line, Up the one before.
+        downs = [lines_of(keys("Down %d" % number, "Down")) for number in range(1, 6)]
+        failures.check(all(len(said) <= 1 for said in downs), "a Down read more than one line: %s" % downs)
+        failures.check([line for said in downs for line in said] == BOOK_TOP[1:],
+                       "Down x5 read %s, not the lines after the first" % downs)
+        failures.check(lines_of(keys("Up", "Up")) == [BOOK_TOP[3]], "Up did not read the line before")
+        keys("Down", "Down")
+        # By character and by word.
+        failures.check(lines_of(keys("Right", "Right")) == ["o"], "Right did not read the next character")
+        failures.check(lines_of(keys("Left", "Left")) == ["M"], "Left did not read the character before")
+        # Control+Right passes over the word at the caret and reads it; Control+Left goes back.
+        failures.check(lines_of(keys("Control+Right", "Right", held="ctrl"))[-1:] == ["More"],
+                       "Control+Right did not read the word passed over")
+        failures.check(lines_of(keys("Control+Left", "Left", held="ctrl"))[-1:] == ["More"],
+                       "Control+Left did not read the word before")
+
+        # Say All reads on from here to the end, and a key stops it where it is.
+        since = speech.mark()
+        subprocess.run(["xdotool", "key", "KP_Add"])
+        reading = lambda: " ".join(speech.said(since))
+        speech.wait_for(lambda: "This is a small book, and it is meant to be read slowly." in reading(), 30)
+        speech.settle(0.5, 2)
+        said_all = speech.said(since)
+        steps.append(("Say All", said_all))
+        text = " ".join(said_all)
+        failures.check("A Word Before You Begin" in text
+                       and text.find("A Word Before You Begin") < text.find("This is a small book"),
+                       "Say All did not read on through the book")
+        failures.check(BOOK_TOP[0] not in text, "Say All did not start at the caret")
+        stop = speech.mark()
+        subprocess.run(["xdotool", "key", "Control_L"])
+        speech.settle(2.0, 10)
+        after_stop = [text for text in speech.said(stop) if text.strip() != "left control"]
+        steps.append(("a key stops Say All", speech.said(stop)))
+        failures.check(any(r["event"] == "cancel" for r in speech.records[stop:]), "the key did not stop the speech")
+        failures.check(not after_stop, "Say All went on after the key: %s" % after_stop)
+        # The caret is where the reading stopped: the next line read is further on in the book.
+        below = []
+        for _ in range(3):
+            below = lines_of(keys("Down after Say All", "Down"))
+            if below:
+                break
+        failures.check(below and below[0] not in BOOK_TOP and below[0] != "A Word Before You Begin",
+                       "after Say All, Down read %s, not a line where the reading stopped" % below)
+
+        # The link is announced as a link.
+        keys("Control+Home", "Home", held="ctrl")
+        tab = " ".join(keys("Tab", "Tab"))
+        failures.check("More free e-books from Palendor" in tab and "link" in tab,
+                       "Tab did not announce the link as a link: %r" % tab)
+
+        if table:
+            for name, said in steps:
+                print("%s: %s" % (name, " | ".join(text.strip() for text in said if text.strip())))
+        for failure in failures:
+            print("FAIL: " + failure)
+        if not failures:
+            print("PASS: Orca read the book by lines, characters, words and Say All, and the link as a link")
+        return 1 if failures else 0
+    finally:
+        for process in reversed(processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(processes):
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def main():
+    program = sys.argv[1]
+    table = "--table" in sys.argv[2:]
+    if os.environ.get(INSIDE):
+        return run_session(program, table)
+    check_tools()
+    work = tempfile.mkdtemp(prefix="screen-reader-")
+    try:
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+                           AMBERVALE_SCREEN_READER_WORK=work)
+        environment[INSIDE] = "1"
+        for variable in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "DISPLAY"):
+            environment.pop(variable, None)
+        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                              env=environment).returncode
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
