@@ -39,14 +39,22 @@ public:
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
+    // The page's size within a view of `size`: as large as fits and is a whole number of
+    // device pixels at `ratio` in both directions.
+    static QSize pageSize(const QSize &size, qreal ratio);
 
 Q_SIGNALS:
     void loadFinished(bool ok);
     // A print job has written its last page (or failed).
     void printingFinished(bool success);
 
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     bool load(const QString &address);
+    void placePage();
     bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);
