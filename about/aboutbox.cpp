@@ -2,6 +2,7 @@
 
 #include "dialog.h"
 
+#include "common/fixedbox.h"
 #include "common/programwindow.h"
 #include "common/taskbar.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-// The box has no minimise button, yet some window managers offer to minimise it anyway. Out
+// The box has no minimise button, yet a window manager may offer to minimise it anyway. Out
 // of the taskbar, a minimised box could not be found again, and it would keep the program
 // running with nothing on the screen: it comes straight back.
 class StaysRestored : public QObject
@@ -63,6 +64,7 @@ void AboutBox::show()
         m_dialog = new Dialog(m_launcher, m_runtimeError);
         ProgramWindow::mark(m_dialog);
         Taskbar::keepOut(m_dialog);
+        FixedBox::keepFixed(m_dialog);
         new StaysRestored(m_dialog);
         m_dialog->show();
     } else {

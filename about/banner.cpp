@@ -5,6 +5,9 @@
 
 namespace {
 
+// The top of the pointing finger, where the pointer clicks, in pixels of the hand's natural size.
+constexpr QPoint handHotSpot(11, 0);
+
 class AccessibleBanner : public QAccessibleWidget
 {
 public:
@@ -35,6 +38,20 @@ Banner::Banner(QWidget *parent)
 {
     QAccessible::installFactory(accessibleBanner);
     setAccessibleName(tr("Open the maker's web site"));
+    showArtwork();
+}
+
+void Banner::showArtwork()
+{
+    setPixmap(m_picture.pixmap(devicePixelRatio()));
+    setCursor(m_pointer.cursor(handHotSpot, devicePixelRatio()));
+}
+
+bool Banner::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        showArtwork();
+    return QLabel::event(event);
 }
 
 void Banner::click()

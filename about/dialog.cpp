@@ -4,6 +4,7 @@
 #include "launcher.h"
 #include "common/guard.h"
 #include "common/makeraddress.h"
+#include "common/programwindow.h"
 #include "common/screenkeeper.h"
 #include "common/twips.h"
 
@@ -21,9 +22,9 @@ namespace {
 
 constexpr QColor lightGrey(224, 224, 224);
 constexpr QColor darkBlue(0, 0, 192);
-
-// The top of the pointing finger, where the pointer clicks.
-constexpr QPoint handHotSpot(11, 0);
+// What stands on the light grey where the box gives no colour of its own: a dark desktop
+// theme's light texts would vanish there.
+constexpr QColor textOnGrey(0, 0, 0);
 
 QRect twipsRect(float left, float top, float width, float height)
 {
@@ -113,7 +114,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
 {
     QAccessible::installFactory(accessibleDialog);
     setWindowTitle(QStringLiteral("About Palendor"));
-    setWindowIcon(QIcon(QStringLiteral(":/ambervale.ico")));
+    setWindowIcon(ProgramWindow::icon());
     setAttribute(Qt::WA_DeleteOnClose);
     // A tool window would not count as one of the program's windows; this one must keep the
     // program running after the main window has closed.
@@ -121,6 +122,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     setFont(sansSerif(8.0f));
     setAutoFillBackground(true);
     setColour(this, QPalette::Window, lightGrey);
+    setColour(this, QPalette::WindowText, textOnGrey);
     // setGeometry places the client area, where move would place the frame.
     setGeometry(QRect(QPoint(Twips::toPixels(storedPlace.x()), Twips::toPixels(storedPlace.y())),
                       twipsRect(0, 0, 6720, 4560).size()));
@@ -151,6 +153,7 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     okButton->setAutoDefault(false);
     okButton->setDefault(false);
     setColour(okButton, QPalette::Button, lightGrey);
+    setColour(okButton, QPalette::ButtonText, textOnGrey);
     connect(okButton, &QPushButton::clicked, this, &Dialog::okButtonClick);
     m_okButton = okButton;
     m_okButton->installEventFilter(this);
@@ -166,10 +169,6 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(twipsRect(120, 3960, 4500, 465));
     m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_image1->setPixmap(QPixmap(QStringLiteral(":/banner.gif")));
-    const QPixmap hand(QStringLiteral(":/hand.ico"));
-    m_image1->setCursor(hand.isNull() ? QCursor(Qt::PointingHandCursor)
-                                      : QCursor(hand, handHotSpot.x(), handHotSpot.y()));
     connect(m_image1, &Banner::clicked, this, &Dialog::image1Click);
 
     okButton->setFocus();

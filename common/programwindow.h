@@ -1,6 +1,8 @@
 #ifndef PROGRAMWINDOW_H
 #define PROGRAMWINDOW_H
 
+#include <QIcon>
+
 class QWidget;
 
 // The program's own windows: the splash, the main window, the About box and the message box
@@ -12,6 +14,9 @@ class ProgramWindow
 public:
     static void mark(QWidget *window);
     static bool isMarked(const QWidget *window);
+    // The program icon: the executable's own six images and, for screens with two or three
+    // device pixels to a pixel, the same picture at twice and three times its sizes.
+    static QIcon icon();
 };
 
 #endif // PROGRAMWINDOW_H

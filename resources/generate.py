@@ -55,19 +55,22 @@ def lerp(a, b, t):
 
 
 class Canvas:
-    def __init__(self, width, height=None):
+    """zoom: the picture drawn that many times larger, from the same shapes."""
+
+    def __init__(self, width, height=None, zoom=1):
         self.width = width
         self.height = width if height is None else height
-        self.image = Image.new("RGBA", (self.width * SCALE, self.height * SCALE), (0, 0, 0, 0))
+        self.zoom = zoom
+        self.scale = SCALE * zoom
+        self.image = Image.new("RGBA", (self.width * self.scale, self.height * self.scale), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.image)
 
-    @staticmethod
-    def pts(points):
-        return [(x * SCALE, y * SCALE) for x, y in points]
+    def pts(self, points):
+        return [(x * self.scale, y * self.scale) for x, y in points]
 
-    @staticmethod
-    def box(x0, y0, x1, y1):
-        return [x0 * SCALE, y0 * SCALE, x1 * SCALE - 1, y1 * SCALE - 1]
+    def box(self, x0, y0, x1, y1):
+        s = self.scale
+        return [x0 * s, y0 * s, x1 * s - 1, y1 * s - 1]
 
     def polygon(self, points, fill, outline=None, width=1.0):
         self.draw.polygon(self.pts(points), fill=fill)
@@ -75,7 +78,7 @@ class Canvas:
             self.lines(list(points) + [points[0]], outline, width)
 
     def lines(self, points, colour, width=1.0):
-        w = max(1, int(round(width * SCALE)))
+        w = max(1, int(round(width * self.scale)))
         self.draw.line(self.pts(points), fill=colour, width=w, joint="curve")
         r = w / 2
         for x, y in self.pts(points):
@@ -96,11 +99,19 @@ class Canvas:
             self.draw.ellipse(self.box(x0, y0, x1, y1), fill=fill)
 
     def text(self, x, y, string, face, size, colour):
-        self.draw.text((x * SCALE, y * SCALE), string, font=font(face, int(size * SCALE)), fill=colour)
+        self.draw.text((x * self.scale, y * self.scale), string, font=font(face, int(size * self.scale)), fill=colour)
 
     def result(self):
-        small = self.image.convert("RGBa").resize((self.width, self.height), Image.Resampling.BOX)
+        size = (self.width * self.zoom, self.height * self.zoom)
+        small = self.image.convert("RGBa").resize(size, Image.Resampling.BOX)
         return small.convert("RGBA")
+
+
+def put_pixel(image, zoom, x, y, colour):
+    """One pixel of the picture at its natural size: a zoom x zoom square at a larger size."""
+    for dy in range(zoom):
+        for dx in range(zoom):
+            image.putpixel((x * zoom + dx, y * zoom + dy), colour)
 
 
 def bezier(p0, p1, p2, steps=16):
@@ -387,10 +398,51 @@ HAND = [
 HAND_COLOURS = {"K": (0, 0, 0), "Y": (255, 224, 32), "O": (214, 160, 0), "W": (255, 248, 170)}
 
 
-def hand_pointer():
-    image = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
-    for y, row in enumerate(HAND):
-        assert len(row) == 32, y
+def scale_pixel_art(rows, zoom):
+    """The rows of a pixel picture at two or three times the size by Scale2x / Scale3x: edges
+    along a diagonal are smoothed and no colour is made up, so the picture stays crisp."""
+    if zoom == 1:
+        return rows
+    height, width = len(rows), len(rows[0])
+
+    def at(x, y, default):
+        return rows[y][x] if 0 <= x < width and 0 <= y < height else default
+
+    out = [[None] * (width * zoom) for _ in range(height * zoom)]
+    for y in range(height):
+        for x in range(width):
+            e = rows[y][x]
+            a, b, c = at(x - 1, y - 1, e), at(x, y - 1, e), at(x + 1, y - 1, e)
+            d, f = at(x - 1, y, e), at(x + 1, y, e)
+            g, h, i = at(x - 1, y + 1, e), at(x, y + 1, e), at(x + 1, y + 1, e)
+            up_left = d == b and b != f and d != h
+            up_right = b == f and b != d and f != h
+            down_left = d == h and d != b and h != f
+            down_right = h == f and d != h and b != f
+            if zoom == 2:
+                block = [[d if up_left else e, f if up_right else e],
+                         [d if down_left else e, f if down_right else e]]
+            else:
+                block = [[d if up_left else e,
+                          b if (up_left and e != c) or (up_right and e != a) else e,
+                          f if up_right else e],
+                         [d if (up_left and e != g) or (down_left and e != a) else e,
+                          e,
+                          f if (up_right and e != i) or (down_right and e != c) else e],
+                         [d if down_left else e,
+                          h if (down_left and e != i) or (down_right and e != g) else e,
+                          f if down_right else e]]
+            for dy in range(zoom):
+                for dx in range(zoom):
+                    out[y * zoom + dy][x * zoom + dx] = block[dy][dx]
+    return ["".join(row) for row in out]
+
+
+def hand_pointer(zoom=1):
+    rows = scale_pixel_art(HAND, zoom)
+    image = Image.new("RGBA", (32 * zoom, 32 * zoom), (0, 0, 0, 0))
+    for y, row in enumerate(rows):
+        assert len(row) == 32 * zoom, y
         for x, cell in enumerate(row):
             if cell != ".":
                 image.putpixel((x, y), HAND_COLOURS[cell] + (255,))
@@ -422,16 +474,17 @@ def on_mask_colour(rgba):
     return image
 
 
-def clipped_to_circle(layer, x0, y0, x1, y1):
+def clipped_to_circle(canvas, x0, y0, x1, y1):
+    layer = canvas.image
     mask = Image.new("L", layer.size, 0)
-    ImageDraw.Draw(mask).ellipse(Canvas.box(x0, y0, x1, y1), fill=255)
+    ImageDraw.Draw(mask).ellipse(canvas.box(x0, y0, x1, y1), fill=255)
     result = layer.copy()
     result.putalpha(ImageChops.multiply(layer.getchannel("A"), mask))
     return result
 
 
-def picture_page_in_frame():
-    c = Canvas(32)
+def picture_page_in_frame(zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.rect(1, 1, 31, 31, (16, 40, 128, 255), BLACK)
     c.rect(7, 5, 25, 27, WHITE, BLACK)
     image = c.result()
@@ -439,16 +492,16 @@ def picture_page_in_frame():
     for i in range(3, 29):
         for x, y in ((i, 3), (i, 28), (3, i), (28, i)):
             if (x + y) % 2 == 0:
-                image.putpixel((x, y), YELLOW)
+                put_pixel(image, zoom, x, y, YELLOW)
     for y, (left, right) in zip(range(8, 26, 2), ((9, 22), (9, 20), (9, 22), (9, 18), (9, 22),
                                                    (9, 21), (9, 22), (9, 16), (9, 19))):
         for x in range(left, right + 1):
-            image.putpixel((x, y), (72, 72, 88, 255))
+            put_pixel(image, zoom, x, y, (72, 72, 88, 255))
     return image
 
 
-def picture_house():
-    c = Canvas(32)
+def picture_house(zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.rect(20, 4, 24, 12, (150, 60, 40, 255), BLACK)                      # chimney
     c.rect(6, 14, 27, 30, (255, 236, 190, 255), BLACK)                     # walls
     c.polygon([(2.5, 16.5), (16.5, 3.5), (30.5, 16.5)], (204, 32, 24, 255), BLACK)  # roof
@@ -457,12 +510,12 @@ def picture_house():
     c.lines([(21.5, 19.5), (21.5, 24.5)], BLACK)
     c.lines([(18.5, 22), (24.5, 22)], BLACK)
     image = c.result()
-    image.putpixel((13, 25), (255, 221, 0, 255))                          # door knob
+    put_pixel(image, zoom, 13, 25, (255, 221, 0, 255))                          # door knob
     return image
 
 
-def picture_arrow(direction):
-    c = Canvas(32)
+def picture_arrow(direction, zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.polygon([(16, 1), (31, 16), (16, 31), (1, 16)], YELLOW, BLACK, 1.2)
     head = [(7, 16), (15, 8), (15, 24)]
     shaft = [(14, 13), (25, 13), (25, 19), (14, 19)]
@@ -474,8 +527,8 @@ def picture_arrow(direction):
     return c.result()
 
 
-def picture_binoculars():
-    c = Canvas(32)
+def picture_binoculars(zoom=1):
+    c = Canvas(32, zoom=zoom)
     dark, mid = (40, 40, 48, 255), (96, 96, 112, 255)
     for left in (3, 18):
         c.rect(left + 2, 2, left + 9, 8, mid, BLACK)                        # eyepiece
@@ -489,8 +542,8 @@ def picture_binoculars():
     return c.result()
 
 
-def picture_printer():
-    c = Canvas(32)
+def picture_printer(zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.rect(9, 2, 23, 14, WHITE, BLACK)                                       # sheet behind
     for y in (5, 7, 9, 11):
         c.lines([(11.5, y + 0.5), (20.5, y + 0.5)], (110, 110, 120, 255), 0.9)
@@ -504,8 +557,8 @@ def picture_printer():
     return c.result()
 
 
-def picture_help_book():
-    c = Canvas(32)
+def picture_help_book(zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.polygon([(8, 3), (28, 3), (28, 26), (8, 26)], (240, 236, 220, 255), BLACK)  # page block
     c.polygon([(4, 5), (24, 5), (24, 30), (4, 30)], (24, 48, 168, 255), BLACK)   # front cover
     c.polygon([(24, 5), (28, 2.5), (28, 26.5), (24, 30)], (236, 232, 214, 255), BLACK)  # fore edge
@@ -513,32 +566,32 @@ def picture_help_book():
         c.lines([(24.8, y), (27.2, y - 1.6)], (170, 160, 140, 255), 0.6)
     c.polygon([(4, 5), (8, 2.5), (28, 2.5), (24, 5)], (236, 232, 214, 255), BLACK)  # top edge
     c.rect(4, 5, 7, 30, (12, 28, 110, 255), BLACK)                             # spine
-    glyph = Canvas(32)
+    glyph = Canvas(32, zoom=zoom)
     for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1), (-0.7, -0.7), (0.7, 0.7), (-0.7, 0.7), (0.7, -0.7)):
         glyph.text(9 + dx, 5.5 + dy, "?", "DejaVuSans-Bold.ttf", 22, BLACK)
     glyph.text(9, 5.5, "?", "DejaVuSans-Bold.ttf", 22, YELLOW)
     return over(glyph.result(), c.result())
 
 
-def picture_close():
-    c = Canvas(32)
+def picture_close(zoom=1):
+    c = Canvas(32, zoom=zoom)
     c.ellipse(1, 1, 31, 31, (214, 24, 24, 255), (110, 0, 0, 255), 1.2)
     c.ellipse(4, 3.5, 24, 16, (236, 80, 70, 255))                            # sheen
     image = c.result()
-    cross = Canvas(32)
+    cross = Canvas(32, zoom=zoom)
     cross.lines([(10.5, 10.5), (21.5, 21.5)], WHITE, 3.6)
     cross.lines([(21.5, 10.5), (10.5, 21.5)], WHITE, 3.6)
     return over(cross.result(), image)
 
 
-def picture_globe():
-    stand = Canvas(32)
+def picture_globe(zoom=1):
+    stand = Canvas(32, zoom=zoom)
     brass, dark_brass = (214, 160, 48, 255), (120, 80, 16, 255)
     stand.ellipse(7, 27, 25, 32, brass, BLACK)                                # foot
     stand.rect(15, 23, 18, 29, brass, BLACK)                                  # stem
     # the meridian ring, open at the top where the axis comes through
-    stand.draw.arc(Canvas.box(2.5, 0.5, 29.5, 27.5), 300, 240, fill=dark_brass, width=int(2.4 * SCALE))
-    sea = Canvas(32)
+    stand.draw.arc(stand.box(2.5, 0.5, 29.5, 27.5), 300, 240, fill=dark_brass, width=int(2.4 * stand.scale))
+    sea = Canvas(32, zoom=zoom)
     sea.ellipse(5, 3, 27, 25, (40, 110, 220, 255))
     land = (40, 170, 60, 255)
     sea.polygon([(7, 9), (11, 6), (15, 7), (14, 11), (16, 14), (13, 16), (11, 22), (9, 19), (9, 14),
@@ -546,17 +599,17 @@ def picture_globe():
     sea.polygon([(18, 5), (23, 6), (26, 10), (25, 14), (22, 13), (20, 16), (22, 20), (19, 23), (17, 18),
                  (18, 13), (16, 10)], land)
     sea.ellipse(9, 6, 14, 10, (150, 200, 255, 200))
-    stand.image = over(clipped_to_circle(sea.image, 5, 3, 27, 25), stand.image)
+    stand.image = over(clipped_to_circle(sea, 5, 3, 27, 25), stand.image)
     stand.draw = ImageDraw.Draw(stand.image)
-    stand.draw.ellipse(Canvas.box(5, 3, 27, 25), outline=(16, 40, 110, 255), width=SCALE)
+    stand.draw.ellipse(stand.box(5, 3, 27, 25), outline=(16, 40, 110, 255), width=stand.scale)
     return stand.result()
 
 
 TOOLBAR_PICTURES = [
     picture_page_in_frame,
     picture_house,
-    lambda: picture_arrow(-1),
-    lambda: picture_arrow(+1),
+    lambda zoom: picture_arrow(-1, zoom),
+    lambda zoom: picture_arrow(+1, zoom),
     picture_binoculars,
     picture_printer,
     picture_help_book,
@@ -573,31 +626,36 @@ SPLASH_SIZE = (413, 168)
 SPLASH_SHOWN = (364, 130)
 
 
-def splash():
+def splash(zoom=1):
     width, height = SPLASH_SIZE
     pale, orange = (255, 249, 204), (244, 128, 16)
-    image = Image.new("RGBA", SPLASH_SIZE)
+    image = Image.new("RGBA", (width * zoom, height * zoom))
     data = []
-    for y in range(height):
-        for x in range(width):
+    for row in range(height * zoom):
+        y = row / zoom
+        for column in range(width * zoom):
+            x = column / zoom
             t = min(1.0, 0.78 * y / SPLASH_SHOWN[1] + 0.30 * x / SPLASH_SHOWN[0])
             data.append(lerp(pale, orange, t ** 1.2) + (255,))
     image.putdata(data)
 
-    book = program_icon(76)
-    image.alpha_composite(book, (282, 8))
+    book = program_icon(76 * zoom)
+    image.alpha_composite(book, (282 * zoom, 8 * zoom))
+
+    def z(*values):
+        return tuple(v * zoom for v in values)
 
     draw = ImageDraw.Draw(image)
-    heading = font("DejaVuSerif-BoldItalic.ttf", 46)
-    draw.text((14, 8), "Palendor", font=heading, fill=(16, 28, 112))
-    draw.line([(18, 70), (262, 70)], fill=(16, 28, 112), width=2)
-    tagline = font("DejaVuSans-Bold.ttf", 15)
+    heading = font("DejaVuSerif-BoldItalic.ttf", 46 * zoom)
+    draw.text(z(14, 8), "Palendor", font=heading, fill=(16, 28, 112))
+    draw.line([z(18, 70), z(262, 70)], fill=(16, 28, 112), width=2 * zoom)
+    tagline = font("DejaVuSans-Bold.ttf", 15 * zoom)
     words = "Free books of faith, freely given"
-    draw.text((19, 83), words, font=tagline, fill=(150, 62, 0))
-    draw.text((18, 82), words, font=tagline, fill=(255, 255, 255))
-    for box in (draw.textbbox((14, 8), "Palendor", font=heading),
-                draw.textbbox((19, 83), words, font=tagline)):
-        assert box[2] < SPLASH_SHOWN[0] and box[3] < SPLASH_SHOWN[1], box
+    draw.text(z(19, 83), words, font=tagline, fill=(150, 62, 0))
+    draw.text(z(18, 82), words, font=tagline, fill=(255, 255, 255))
+    for box in (draw.textbbox(z(14, 8), "Palendor", font=heading),
+                draw.textbbox(z(19, 83), words, font=tagline)):
+        assert box[2] < SPLASH_SHOWN[0] * zoom and box[3] < SPLASH_SHOWN[1] * zoom, box
     return to_gif(image.convert("RGB"))
 
 
@@ -608,8 +666,8 @@ def splash():
 BANNER_SIZE = (300, 31)
 
 
-def computer():
-    c = Canvas(32, 31)
+def computer(zoom=1):
+    c = Canvas(32, 31, zoom)
     case, edge = (226, 222, 204, 255), (60, 60, 64, 255)
     c.rect(4, 1, 28, 20, case, edge)                                           # monitor
     c.rect(7, 3, 25, 17, (10, 40, 150, 255), edge)                             # screen
@@ -622,19 +680,19 @@ def computer():
     return c.result()
 
 
-def banner():
+def banner(zoom=1):
     width, height = BANNER_SIZE
-    image = Image.new("RGBA", BANNER_SIZE, (255, 255, 255, 255))
+    image = Image.new("RGBA", (width * zoom, height * zoom), (255, 255, 255, 255))
     red, white = (200, 16, 16), (255, 255, 255)
     band_left = 36
     draw = ImageDraw.Draw(image)
-    for x in range(band_left, width):
-        t = (x - band_left) / (width - 1 - band_left)
-        draw.line([(x, 0), (x, height - 1)], fill=lerp(red, white, max(0.0, t - 0.25) / 0.75))
-    image.alpha_composite(computer(), (1, 0))
-    script = font("DejaVuSerif-BoldItalic.ttf", 21)
-    draw.text((47, 5), "Palendor", font=script, fill=(120, 0, 0))
-    draw.text((46, 4), "Palendor", font=script, fill=(255, 255, 255))
+    for column in range(band_left * zoom, width * zoom):
+        t = (column / zoom - band_left) / (width - 1 - band_left)
+        draw.line([(column, 0), (column, height * zoom - 1)], fill=lerp(red, white, max(0.0, t - 0.25) / 0.75))
+    image.alpha_composite(computer(zoom), (zoom, 0))
+    script = font("DejaVuSerif-BoldItalic.ttf", 21 * zoom)
+    draw.text((47 * zoom, 5 * zoom), "Palendor", font=script, fill=(120, 0, 0))
+    draw.text((46 * zoom, 4 * zoom), "Palendor", font=script, fill=(255, 255, 255))
     return to_gif(image.convert("RGB"))
 
 
@@ -910,7 +968,7 @@ FAREWELL_WORDS = [
 
 
 def maker_address():
-    with open(os.path.join(ROOT, "view", "makeraddress.h"), encoding="ascii") as header:
+    with open(os.path.join(ROOT, "common", "makeraddress.h"), encoding="ascii") as header:
         match = re.search(r'MakerAddress\[\]\s*=\s*"([^"]+)"', header.read())
     address = match.group(1)
     assert address.startswith("http://") and address.endswith("/"), address
@@ -990,13 +1048,27 @@ def book():
 # ---------------------------------------------------------------------------------------
 
 
+# The larger drawings of each picture, for screens with two or three device pixels to a pixel;
+# the toolkit picks the one that fits the screen. name@2x.ext and name@3x.ext beside name.ext.
+ZOOMS = (1, 2, 3)
+
+
+def at_zoom(relative, zoom):
+    if zoom == 1:
+        return relative
+    stem, extension = os.path.splitext(relative)
+    return "%s@%dx%s" % (stem, zoom, extension)
+
+
 def main():
-    splash().save(os.path.join(HERE, "splash.gif"), format="GIF")
-    banner().save(os.path.join(HERE, "banner.gif"), format="GIF")
+    for zoom in ZOOMS:
+        splash(zoom).save(os.path.join(HERE, at_zoom("splash.gif", zoom)), format="GIF")
+        banner(zoom).save(os.path.join(HERE, at_zoom("banner.gif", zoom)), format="GIF")
 
     # The executable's icon keeps the three small sizes; the desktop's menus and software
-    # centres pick from all of them and the scalable one.
-    sizes = (16, 32, 48, 64, 128, 256)
+    # centres pick from all of them and the scalable one. The windows' icons take the small
+    # sizes at twice and three times too (96 and 144 are used by no desktop entry).
+    sizes = (16, 32, 48, 64, 96, 128, 144, 256)
     pictures = {size: program_icon(size) for size in sizes}
     images = [IconImage(pictures[size], bpp) for bpp in (8, 4) for size in sizes[:3]]
     write_bytes("ambervale.ico", ico_bytes(images))
@@ -1005,13 +1077,16 @@ def main():
     write_bytes("icons/ambervale.svg", program_icon_svg())
 
     for number, draw in enumerate(TOOLBAR_PICTURES, start=1):
-        flat = on_mask_colour(draw()).convert("RGBA")
-        write_bytes("toolbar/picture%d.ico" % number, ico_bytes([IconImage(flat, 8, key=MASK_COLOUR)]))
+        for zoom in ZOOMS:
+            flat = on_mask_colour(draw(zoom)).convert("RGBA")
+            write_bytes(at_zoom("toolbar/picture%d.ico" % number, zoom),
+                        ico_bytes([IconImage(flat, 8, key=MASK_COLOUR)]))
 
-    hand = hand_pointer()
-    x, y = HAND_HOTSPOT
-    assert hand.getpixel((x, y))[3] == 255 and all(hand.getpixel((x, row))[3] == 0 for row in range(y))
-    write_bytes("hand.ico", ico_bytes([IconImage(hand, 4)]))
+    for zoom in ZOOMS:
+        hand = hand_pointer(zoom)
+        x, y = (value * zoom for value in HAND_HOTSPOT)
+        assert hand.getpixel((x, y))[3] == 255 and all(hand.getpixel((x, row))[3] == 0 for row in range(y))
+        write_bytes(at_zoom("hand.ico", zoom), ico_bytes([IconImage(hand, 4)]))
 
     write_bytes("d.htm", book())
 

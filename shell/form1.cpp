@@ -78,7 +78,7 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     setAttribute(Qt::WA_DeleteOnClose);
     ProgramWindow::mark(this);
     setWindowTitle(QStringLiteral("Ambervale"));
-    setWindowIcon(QIcon(QStringLiteral(":/ambervale.ico")));
+    setWindowIcon(ProgramWindow::icon());
 
     auto *client = new ClientArea(this);
     client->setObjectName(QStringLiteral("ClientArea"));

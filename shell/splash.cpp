@@ -20,7 +20,6 @@ Splash::Splash(Platform &platform, WarmUp *warmUp)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_platform(platform)
     , m_warmUp(warmUp)
-    , m_picture(QStringLiteral(":/splash.gif"))
     , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("Splash"));
@@ -45,7 +44,7 @@ void Splash::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), SystemColors::inactiveCaption());
     // Natural size from the top-left corner: what lies beyond the window is cut off.
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawPixmap(0, 0, m_picture.pixmap(devicePixelRatio()));
     if (!m_painted) {
         m_painted = true;
         Q_EMIT shown();

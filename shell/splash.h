@@ -1,7 +1,8 @@
 #ifndef SPLASH_H
 #define SPLASH_H
 
-#include <QPixmap>
+#include "common/artwork.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -33,7 +34,7 @@ private:
 
     Platform &m_platform;
     QPointer<WarmUp> m_warmUp;
-    QPixmap m_picture;
+    Artwork m_picture{QStringLiteral(":/splash.gif")};
     QTimer *m_timer = nullptr;
     bool m_painted = false;
 };

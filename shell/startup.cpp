@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "accessibleapplication.h"
 #include "desktopplatform.h"
 #include "engineswitches.h"
 #include "lifetime.h"
@@ -56,6 +57,7 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // On Linux the engine hides the page from screen readers unless asked; the book is the
     // program, so a screen reader must reach it.
     qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    AccessibleApplication::install();
     if (const QString problem = StartupCheck::displayProblem(environment); !problem.isEmpty()) {
         StartupCheck::report(problem, false);
         return EXIT_FAILURE;

@@ -159,8 +159,11 @@ void FindDialog::setNotFound(bool notFound)
 {
     m_notFound = notFound;
     QPalette palette = this->palette();
-    if (notFound)
+    // The pink with a dark text of its own: a dark desktop theme's text is light.
+    if (notFound) {
         palette.setColor(QPalette::Base, QColor(255, 204, 204));
+        palette.setColor(QPalette::Text, QColor(0, 0, 0));
+    }
     m_text->setPalette(palette);
 }
 

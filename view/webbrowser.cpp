@@ -12,7 +12,8 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <cmath>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -43,9 +44,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     for (QObject *child : m_view->children())
         child->installEventFilter(this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    placePage();
     // Focus given to the view as a control goes to the page, where keys scroll and select.
     setFocusProxy(m_view);
 
@@ -106,7 +105,7 @@ void WebBrowser::followScreenReader(bool pageLoaded)
     const bool reading = m_screenReader->isRunning() && m_page->url().scheme() == u"res";
     if (reading && !m_surface) {
         m_surface = new ReadingSurface(this);
-        layout()->addWidget(m_surface);
+        placePage();
         m_surface->hide();
         addKeys(m_surface);
         connect(m_surface, &ReadingSurface::linkFollowed, this, [this](const QUrl &url) { m_page->load(url); });
@@ -284,6 +283,44 @@ QString WebBrowser::endedPageHtml()
               "<h3>This page stopped working</h3>"
               "<p>The part of the program that shows pages ended unexpectedly.</p>"
               "<p>Choose <b>Start Page</b> on the toolbar to read the book again.</p></body></html>");
+}
+
+QSize WebBrowser::pageSize(const QSize &size, qreal ratio)
+{
+    const auto whole = [ratio](int pixels) {
+        for (int fewer = 0; fewer < 16 && fewer < pixels; ++fewer) {
+            const double device = (pixels - fewer) * ratio;
+            if (std::abs(device - std::round(device)) < 1e-6)
+                return pixels - fewer;
+        }
+        return pixels;
+    };
+    return QSize(whole(size.width()), whole(size.height()));
+}
+
+// On a screen with a fractional ratio the engine draws the page a device pixel narrower than
+// a view whose size is a fraction of a device pixel beyond a whole one, and the toolkit leaves
+// that last column (and row) of the view as it finds it: bits of earlier pages showed there,
+// beside the scroll bar. The page is given a size that ends on a device pixel; what is left
+// of the view, less than a few pixels, shows the window behind.
+void WebBrowser::placePage()
+{
+    m_view->setGeometry(QRect(QPoint(0, 0), pageSize(size(), devicePixelRatio())));
+    if (m_surface)
+        m_surface->setGeometry(rect());
+}
+
+void WebBrowser::resizeEvent(QResizeEvent *event)
+{
+    DocumentView::resizeEvent(event);
+    placePage();
+}
+
+bool WebBrowser::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        placePage();
+    return DocumentView::event(event);
 }
 
 FindDialog *WebBrowser::findDialog() const

@@ -45,6 +45,9 @@ public:
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
+    // The page's size within a view of `size`: as large as fits and is a whole number of
+    // device pixels at `ratio` in both directions.
+    static QSize pageSize(const QSize &size, qreal ratio);
 
 Q_SIGNALS:
     void loadFinished(bool ok);
@@ -53,10 +56,13 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool load(const QString &address);
     void keepNoPlaceInTheBook(bool ok);
+    void placePage();
     bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "contrast.h"
+
 #include "about/aboutbox.h"
 #include "about/dialog.h"
 #include "about/launcher.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -85,6 +88,8 @@ private Q_SLOTS:
     void windowIsAFixedToolWindowAtItsStoredPlace();
     void colours_data();
     void colours();
+    void textsStayReadableUnderLightAndDarkDesktops_data();
+    void textsStayReadableUnderLightAndDarkDesktops();
     void fonts();
     void labelTextsFitTheirLabels_data();
     void labelTextsFitTheirLabels();
@@ -274,6 +279,67 @@ void tst_Dialog::colours()
     QCOMPARE(control->palette().color(role), colour);
     if (qobject_cast<QLabel *>(control) || qobject_cast<QFrame *>(control))
         QCOMPARE(control->autoFillBackground(), opaque);
+}
+
+void tst_Dialog::textsStayReadableUnderLightAndDarkDesktops_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<QString>("name");
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+    } desktops[] = {{"light desktop", Contrast::lightDesktop()}, {"dark desktop", Contrast::darkDesktop()}};
+    for (const auto &desktop : desktops) {
+        for (const char *control : {"Label1", "Label2", "Label3", "Label4", "OKButton"})
+            QTest::addRow("%s, %s", desktop.name, control) << desktop.palette << QString::fromLatin1(control);
+    }
+}
+
+// The box forces its grey and its blue; whatever it leaves to the desktop must still stand out
+// from them: every text against what it is drawn on, by its colours and on the screen.
+void tst_Dialog::textsStayReadableUnderLightAndDarkDesktops()
+{
+    QFETCH(QPalette, desktop);
+    QFETCH(QString, name);
+
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    Dialog *dialog = openBox();
+    QVERIFY(dialog);
+    auto *control = dialog->findChild<QWidget *>(name);
+    QVERIFY(control);
+
+    QColor text;
+    QColor ground;
+    if (qobject_cast<QPushButton *>(control)) {
+        text = control->palette().color(QPalette::ButtonText);
+        ground = control->palette().color(QPalette::Button);
+    } else {
+        text = control->palette().color(QPalette::WindowText);
+        const QWidget *filled = control;
+        while (!filled->autoFillBackground() && !filled->isWindow())
+            filled = filled->parentWidget();
+        ground = filled->palette().color(QPalette::Window);
+    }
+    QVERIFY2(Contrast::ratio(text, ground) >= Contrast::minimum,
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), ground.name()).arg(Contrast::ratio(text, ground))));
+
+    // On the screen: the commonest colour is the ground; the text's strongest pixel against it.
+    const QImage shot = dialog->grab(QRect(control->mapTo(dialog, QPoint(0, 0)), control->size())).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000];
+    const QRgb shownGround = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                                 return a.second < b.second;
+                             })->first;
+    double strongest = 1;
+    for (const auto &[pixel, count] : counts)
+        strongest = std::max(strongest, Contrast::ratio(QColor(pixel), QColor(shownGround)));
+    QVERIFY2(strongest >= Contrast::minimum,
+             qPrintable(QStringLiteral("on %1 at most %2").arg(QColor(shownGround).name()).arg(strongest)));
 }
 
 void tst_Dialog::fonts()

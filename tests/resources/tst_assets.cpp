@@ -113,7 +113,11 @@ void tst_Assets::gifsHaveFullPalettes_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("splash") << ":/splash.gif";
+    QTest::newRow("splash at twice the size") << ":/splash@2x.gif";
+    QTest::newRow("splash at three times the size") << ":/splash@3x.gif";
     QTest::newRow("about banner") << ":/banner.gif";
+    QTest::newRow("about banner at twice the size") << ":/banner@2x.gif";
+    QTest::newRow("about banner at three times the size") << ":/banner@3x.gif";
 }
 
 void tst_Assets::gifsHaveFullPalettes()

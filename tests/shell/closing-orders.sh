@@ -175,6 +175,13 @@ order_main_then_about() {
     open_about || return
     about=$(window "About Palendor")
     has_atom "$about" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the About box is in the taskbar"
+    # A fixed box: the window manager offers to close it, and neither to minimise, maximise
+    # nor resize it.
+    within 10 has_atom "$about" _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE || fail "the window manager offers no close on the About box"
+    local action
+    for action in MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
+        has_atom "$about" _NET_WM_ALLOWED_ACTIONS "_NET_WM_ACTION_${action}\b" && fail "the window manager offers $action on the About box"
+    done
     close_window "$main"
     expect_running || return
     viewable "$about" || fail "the About box went with the main window"

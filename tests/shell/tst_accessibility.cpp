@@ -6,6 +6,7 @@
 #include "commands/menuitem.h"
 #include "commands/toolbarcommands.h"
 #include "faithbar/quotations.h"
+#include "shell/accessibleapplication.h"
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
@@ -31,6 +32,7 @@ class tst_Accessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void toolbarButtonsHaveNames();
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void ctrlFOutsideTheBookOpensItsFindDialog();
     void altKeysGoBackForwardAndToTheStartPage();
     void contextMenuOffersOnlyWhatWorks();
+    void screenReaderListsOnlyTheWindowsOnTheScreen();
 
 private:
     void openWindow(bool realView);
@@ -101,6 +104,12 @@ void tst_Accessibility::openWindow(bool realView)
     m_form = new Form1(*m_platform);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void tst_Accessibility::initTestCase()
+{
+    // As the program does before its application object stands for anything.
+    AccessibleApplication::install();
 }
 
 void tst_Accessibility::init()
@@ -500,6 +509,38 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
     menu->close();
     QTRY_VERIFY_WITH_TIMEOUT(view->webPage()->hasSelection(), 10000);
     QVERIFY(m_platform->runtimeErrors.isEmpty());
+}
+
+// The engine's view draws into a window of its own off the screen, and the warm-up view is never
+// on the screen: a screen reader's list of the program's windows must offer neither.
+void tst_Accessibility::screenReaderListsOnlyTheWindowsOnTheScreen()
+{
+    delete m_form;
+    openWindow(true);
+    QWidget hidden;
+    hidden.setWindowTitle(QStringLiteral("Never shown"));
+    hidden.setAttribute(Qt::WA_DontShowOnScreen);
+    hidden.show();
+
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    QCOMPARE(application->role(), QAccessible::Application);
+    // Off-screen windows exist for the toolkit all the same.
+    int unshown = 0;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        unshown += !window->isVisible();
+    QVERIFY2(unshown >= 2, qPrintable(QString::number(unshown)));
+
+    QStringList listed;
+    for (int i = 0; i < application->childCount(); ++i) {
+        QAccessibleInterface *child = application->child(i);
+        QVERIFY(child);
+        listed.append(child->text(QAccessible::Name));
+        QCOMPARE(application->indexOfChild(child), i);
+        QVERIFY2(child->window() && child->window()->isVisible(), qPrintable(listed.last()));
+        QVERIFY2(!child->state().invisible, qPrintable(listed.last()));
+    }
+    QCOMPARE(listed, QStringList{QStringLiteral("Ambervale")});
 }
 
 AMBERVALE_TEST_MAIN(tst_Accessibility)

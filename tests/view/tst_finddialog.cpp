@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "contrast.h"
 #include "enginewait.h"
 
 #include "view/finddialog.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void stepsForwardAndBack();
     void escapeClosesAndReopeningSearchesAgain();
     void staysClearOfTheMatch();
+    void fieldTextStaysReadable_data();
+    void fieldTextStaysReadable();
 
 private:
     void type(const QString &text);
@@ -114,6 +117,39 @@ void tst_FindDialog::countsMatches()
     ENGINE_TRY_COMPARE(m_dialog->status(), status);
     QCOMPARE(m_dialog->isNotFound(), notFound);
     QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("findStatus"))->text(), status);
+}
+
+void tst_FindDialog::fieldTextStaysReadable_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("notFound");
+    QTest::newRow("light desktop, found") << Contrast::lightDesktop() << "apple" << false;
+    QTest::newRow("light desktop, not found") << Contrast::lightDesktop() << "pear" << true;
+    QTest::newRow("dark desktop, found") << Contrast::darkDesktop() << "apple" << false;
+    QTest::newRow("dark desktop, not found") << Contrast::darkDesktop() << "pear" << true;
+}
+
+// "Not found" turns the field pink; its text must keep standing out under any desktop theme.
+void tst_FindDialog::fieldTextStaysReadable()
+{
+    QFETCH(QPalette, desktop);
+    QFETCH(QString, text);
+    QFETCH(bool, notFound);
+
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    type(text);
+    ENGINE_TRY_COMPARE(m_dialog->isNotFound(), notFound);
+    ENGINE_TRY_VERIFY(!m_dialog->status().isEmpty());
+    const QPalette field = m_dialog->findChild<QLineEdit *>(QStringLiteral("findText"))->palette();
+    const QColor ink = field.color(QPalette::Text);
+    const QColor ground = field.color(QPalette::Base);
+    if (notFound)
+        QCOMPARE(ground, QColor(255, 204, 204));
+    QVERIFY2(Contrast::ratio(ink, ground) >= Contrast::minimum,
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(ink.name(), ground.name()).arg(Contrast::ratio(ink, ground))));
 }
 
 void tst_FindDialog::stepsForwardAndBack()

@@ -288,6 +288,8 @@ private Q_SLOTS:
     void startPageShowsTheBook();
     void startPageAgainShowsTheBookFromItsTop_data();
     void startPageAgainShowsTheBookFromItsTop();
+    void pageEndsOnAWholeDevicePixel_data();
+    void pageEndsOnAWholeDevicePixel();
     void titleShowsInTheDocumentsColour();
     void zoomScalesTextButNotPictures();
     void printToPdfFileKeepsTheText();
@@ -368,6 +370,34 @@ void tst_WebBrowser::cleanup()
 {
     m_browser.reset();
     m_dir.reset();
+}
+
+void tst_WebBrowser::pageEndsOnAWholeDevicePixel_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("ratio 1: the whole view") << QSize(541, 263) << 1.0 << QSize(541, 263);
+    QTest::newRow("ratio 2: the whole view") << QSize(541, 263) << 2.0 << QSize(541, 263);
+    QTest::newRow("ratio 1.25, the main window's first view") << QSize(541, 263) << 1.25 << QSize(540, 260);
+    QTest::newRow("ratio 1.25, already whole") << QSize(544, 264) << 1.25 << QSize(544, 264);
+    QTest::newRow("ratio 1.5") << QSize(541, 263) << 1.5 << QSize(540, 262);
+    QTest::newRow("ratio 1.75") << QSize(545, 257) << 1.75 << QSize(544, 256);
+    QTest::newRow("empty view") << QSize(0, 0) << 1.25 << QSize(0, 0);
+}
+
+// The engine draws the page in whole device pixels; a view that ends within one kept whatever
+// lay in its last column (earlier pages' pixels, beside the scroll bar).
+void tst_WebBrowser::pageEndsOnAWholeDevicePixel()
+{
+    QFETCH(QSize, view);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, page);
+    QCOMPARE(WebBrowser::pageSize(view, ratio), page);
+    // and the engine's view takes that size within the browser (here at ratio 1)
+    m_browser->resize(view.expandedTo(QSize(1, 1)));
+    QCOMPARE(m_browser->webView()->geometry(),
+             QRect(QPoint(0, 0), WebBrowser::pageSize(m_browser->size(), m_browser->devicePixelRatio())));
 }
 
 bool tst_WebBrowser::load(QString address)
