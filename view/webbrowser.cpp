@@ -1,5 +1,6 @@
 #include "webbrowser.h"
 
+#include "bookcontents.h"
 #include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
@@ -68,6 +69,11 @@ WebBrowser::WebBrowser(QWidget *parent)
     addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
     addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
     addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+
+    m_contents = new BookContents(m_page, this);
+    // The next and the previous chapter, a larger step than Page Down and Page Up.
+    addKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
+    addKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -210,7 +216,25 @@ void WebBrowser::showContextMenu(const QPoint &position)
     for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Copy,
                               QWebEnginePage::SelectAll})
         menu->addAction(m_page->action(action));
+    addReadingItems(menu);
     menu->popup(m_view->mapToGlobal(position));
+}
+
+void WebBrowser::addReadingItems(QMenu *menu)
+{
+    menu->addSeparator();
+    QMenu *contents = menu->addMenu(tr("Contents"));
+    contents->setObjectName(QStringLiteral("contentsMenu"));
+    const QStringList headings = m_contents->headings();
+    for (int index = 0; index < headings.size(); ++index) {
+        QAction *heading = contents->addAction(headings.at(index));
+        // The focus goes back to the page before the page moves its own focus to the heading.
+        connect(heading, &QAction::triggered, this, [this, index] {
+            m_view->setFocus(Qt::OtherFocusReason);
+            m_contents->goTo(index);
+        });
+    }
+    contents->menuAction()->setEnabled(!headings.isEmpty());
 }
 
 void WebBrowser::showFindDialog()

@@ -5,8 +5,10 @@
 
 #include <QPointer>
 
+class BookContents;
 class FindDialog;
 class PrintHandler;
+class QMenu;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -36,6 +38,7 @@ public:
     QWebEnginePage *webPage() const { return m_page; }
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
+    BookContents *contents() const { return m_contents; }
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
@@ -50,6 +53,7 @@ private:
     bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);
+    void addReadingItems(QMenu *menu);
     void showFindDialog();
 
     QWebEngineProfile *m_profile = nullptr;
@@ -57,6 +61,7 @@ private:
     QWebEnginePage *m_page = nullptr;
     PrintHandler *m_printHandler = nullptr;
     QPointer<FindDialog> m_findDialog;
+    BookContents *m_contents = nullptr;
     int m_baseFontSize = 16;
     int m_baseFixedFontSize = 13;
     int m_textSize = normalTextSize;

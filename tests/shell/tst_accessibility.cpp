@@ -493,7 +493,7 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
     QStringList entries;
     for (QAction *action : menu->actions())
         entries.append(action->text());
-    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All"}));
+    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All", "", "Contents"}));
 
     menu->actions().at(3)->trigger();
     menu->close();
