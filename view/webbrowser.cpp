@@ -1,6 +1,8 @@
 #include "webbrowser.h"
 
+#include "bookcolours.h"
 #include "bookcontents.h"
+#include "choicegroup.h"
 #include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
@@ -74,6 +76,16 @@ WebBrowser::WebBrowser(QWidget *parent)
     // The next and the previous chapter, a larger step than Page Down and Page Up.
     addKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
     addKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
+
+    m_colours = new BookColours(m_page, this);
+    m_colourChoices = new ChoiceGroup(this);
+    const std::pair<QString, BookColours::Scheme> schemes[] = {
+        {tr("Book"), BookColours::Book}, {tr("Sepia"), BookColours::Sepia}, {tr("Night"), BookColours::Night}};
+    for (const auto &[name, scheme] : schemes) {
+        QAction *choice = m_colourChoices->addChoice(name);
+        choice->setChecked(scheme == BookColours::Book);
+        connect(choice, &QAction::triggered, this, [this, scheme] { m_colours->setScheme(scheme); });
+    }
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -192,6 +204,11 @@ FindDialog *WebBrowser::findDialog() const
     return m_findDialog;
 }
 
+QList<QAction *> WebBrowser::colourChoices() const
+{
+    return m_colourChoices->actions();
+}
+
 bool WebBrowser::hasDocument() const
 {
     return !m_page->url().isEmpty();
@@ -235,6 +252,9 @@ void WebBrowser::addReadingItems(QMenu *menu)
         });
     }
     contents->menuAction()->setEnabled(!headings.isEmpty());
+    QMenu *colours = menu->addMenu(tr("Colours"));
+    colours->setObjectName(QStringLiteral("coloursMenu"));
+    colours->addActions(m_colourChoices->actions());
 }
 
 void WebBrowser::showFindDialog()

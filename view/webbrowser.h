@@ -3,11 +3,15 @@
 
 #include "documentview.h"
 
+#include <QList>
 #include <QPointer>
 
+class BookColours;
 class BookContents;
+class ChoiceGroup;
 class FindDialog;
 class PrintHandler;
+class QAction;
 class QMenu;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -39,6 +43,9 @@ public:
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     BookContents *contents() const { return m_contents; }
+    BookColours *colours() const { return m_colours; }
+    // Book, Sepia and Night, in the order the context menu lists them; Book checked at start.
+    QList<QAction *> colourChoices() const;
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
@@ -62,6 +69,8 @@ private:
     PrintHandler *m_printHandler = nullptr;
     QPointer<FindDialog> m_findDialog;
     BookContents *m_contents = nullptr;
+    BookColours *m_colours = nullptr;
+    ChoiceGroup *m_colourChoices = nullptr;
     int m_baseFontSize = 16;
     int m_baseFixedFontSize = 13;
     int m_textSize = normalTextSize;

@@ -493,7 +493,7 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
     QStringList entries;
     for (QAction *action : menu->actions())
         entries.append(action->text());
-    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All", "", "Contents"}));
+    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All", "", "Contents", "Colours"}));
 
     menu->actions().at(3)->trigger();
     menu->close();

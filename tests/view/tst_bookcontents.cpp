@@ -202,12 +202,13 @@ void tst_BookContents::choosingAHeadingBringsItToTheTopWithTheFocus()
 {
     QFETCH(int, index);
     QVERIFY(loadBook(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    if (index == 0)
-        m_browser->contents()->goTo(9);
-
     QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
+    if (index == 0) {
+        m_browser->contents()->goTo(9);
+        QVERIFY(EngineWait::forSignals(went));
+    }
     m_browser->contents()->goTo(index);
-    QVERIFY(EngineWait::forSignals(went));
+    QVERIFY(EngineWait::forSignals(went, index == 0 ? 2 : 1));
     QCOMPARE(went.last().value(0).toInt(), index);
     const QVariantList at = where();
     QCOMPARE(at.value(0).toString(), BookHeadings.at(index));
