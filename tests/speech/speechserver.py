@@ -8,9 +8,10 @@ number of milliseconds a character), and a client that switched notifications on
 begin, index mark, end, cancel, pause and resume events the real server sends: a screen reader's
 continuous reading waits for them before it asks for the next line.
 
-    speechserver.py --socket PATH --log FILE [--ms-per-char N]
+    speechserver.py --socket PATH --log FILE [--ms-per-char N] [--echo]
 
-Prints "ready" on standard output once clients can connect, and runs until it is ended.
+Prints "ready" on standard output once clients can connect, and runs until it is ended; with
+--echo every record also follows on standard output, for a caller that waits on them.
 A record line has "event" (speak, char, key, sound_icon, cancel, stop, pause, resume, begin,
 end, canceled, paused, resumed, quit), "client" (the name the client set), "t" (seconds since
 start) and, where they apply, "id" (the message), "text" (the text as a listener would hear it:
@@ -96,8 +97,9 @@ class Client:
 
 
 class SpeechServer:
-    def __init__(self, log_path, ms_per_char):
+    def __init__(self, log_path, ms_per_char, echo=False):
         self.log = open(log_path, "a", encoding="utf-8")
+        self.echo = echo
         self.ms_per_char = ms_per_char
         self.start = time.monotonic()
         self.next_client = 1
@@ -112,8 +114,12 @@ class SpeechServer:
     def record(self, event, client, **fields):
         entry = {"t": round(time.monotonic() - self.start, 3), "event": event, "client": client.name}
         entry.update(fields)
-        self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        line = json.dumps(entry, ensure_ascii=False) + "\n"
+        self.log.write(line)
         self.log.flush()
+        if self.echo:
+            sys.stdout.write(line)
+            sys.stdout.flush()
 
     # Speaking, one message at a time, in the order they were queued.
 
@@ -333,10 +339,11 @@ class SpeechServer:
 
 
 async def main(arguments):
-    server = SpeechServer(arguments.log, arguments.ms_per_char)
+    server = SpeechServer(arguments.log, arguments.ms_per_char, arguments.echo)
     if os.path.exists(arguments.socket):
         os.unlink(arguments.socket)
-    listener = await asyncio.start_unix_server(server.serve, path=arguments.socket)
+    # A screen reader may send a whole document as one line.
+    listener = await asyncio.start_unix_server(server.serve, path=arguments.socket, limit=64 * 1024 * 1024)
     speaker = asyncio.ensure_future(server.speak_queue())
     print("ready", flush=True)
     async with listener:
@@ -350,6 +357,7 @@ if __name__ == "__main__":
     parser.add_argument("--log", required=True)
     parser.add_argument("--ms-per-char", type=float, default=20.0,
                         help="how long speaking takes (default 20 ms a character)")
+    parser.add_argument("--echo", action="store_true", help="also print each record on standard output")
     try:
         asyncio.run(main(parser.parse_args()))
     except KeyboardInterrupt:
