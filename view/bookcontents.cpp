@@ -82,6 +82,8 @@ const goTo = (index) => {
         return -1;
     heading.scrollIntoView({ block: 'start', inline: 'nearest' });
     heading.focus({ preventScroll: true });
+    // The caret too, where a screen reader and Read Aloud go on from.
+    window.getSelection().collapse(heading, 0);
     return index;
 };
 // The reader is at the focused heading while it shows, else where the view's top is: a heading

@@ -6,6 +6,7 @@
 #include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
+#include "readaloud.h"
 #include "resscheme.h"
 
 #include <QAction>
@@ -86,6 +87,18 @@ WebBrowser::WebBrowser(QWidget *parent)
         choice->setChecked(scheme == BookColours::Book);
         connect(choice, &QAction::triggered, this, [this, scheme] { m_colours->setScheme(scheme); });
     }
+
+    m_readAloud = new ReadAloud(m_page, this);
+    auto *stopReading = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    stopReading->setContext(Qt::WidgetWithChildrenShortcut);
+    stopReading->setEnabled(false);
+    connect(stopReading, &QShortcut::activated, m_readAloud, &ReadAloud::stop);
+    connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
+    // A reader who goes to another chapter while listening hears that chapter next.
+    connect(m_contents, &BookContents::wentTo, this, [this](int index) {
+        if (index >= 0 && m_readAloud->isReading())
+            m_readAloud->start();
+    });
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -255,6 +268,21 @@ void WebBrowser::addReadingItems(QMenu *menu)
     QMenu *colours = menu->addMenu(tr("Colours"));
     colours->setObjectName(QStringLiteral("coloursMenu"));
     colours->addActions(m_colourChoices->actions());
+    if (m_readAloud->isReading()) {
+        menu->addAction(tr("Stop Reading"), m_readAloud, &ReadAloud::stop)->setObjectName(QStringLiteral("stopReading"));
+        return;
+    }
+    QAction *read = menu->addAction(tr("Read Aloud"), m_readAloud, &ReadAloud::start);
+    read->setObjectName(QStringLiteral("readAloud"));
+    read->setEnabled(m_readAloud->isAvailable());
+    // Why it cannot be chosen, on a line of its own that a screen reader reads with the rest.
+    const QString why = m_readAloud->unavailableReason();
+    if (!why.isEmpty()) {
+        read->setStatusTip(why);
+        QAction *note = menu->addAction(why);
+        note->setObjectName(QStringLiteral("readAloudNote"));
+        note->setEnabled(false);
+    }
 }
 
 void WebBrowser::showFindDialog()

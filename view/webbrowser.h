@@ -11,6 +11,7 @@ class BookContents;
 class ChoiceGroup;
 class FindDialog;
 class PrintHandler;
+class ReadAloud;
 class QAction;
 class QMenu;
 class QWebEnginePage;
@@ -46,6 +47,7 @@ public:
     BookColours *colours() const { return m_colours; }
     // Book, Sepia and Night, in the order the context menu lists them; Book checked at start.
     QList<QAction *> colourChoices() const;
+    ReadAloud *readAloud() const { return m_readAloud; }
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
@@ -71,6 +73,7 @@ private:
     BookContents *m_contents = nullptr;
     BookColours *m_colours = nullptr;
     ChoiceGroup *m_colourChoices = nullptr;
+    ReadAloud *m_readAloud = nullptr;
     int m_baseFontSize = 16;
     int m_baseFixedFontSize = 13;
     int m_textSize = normalTextSize;
