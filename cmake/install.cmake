@@ -62,7 +62,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.palendor.example/")
 # shows up among the libraries the executable links. Nor does a proportional face for the menus,
 # the toolbar and the book: with Liberation alone fontconfig answers sans-serif with Liberation
 # Mono, so the package brings Debian's default, DejaVu.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation, fonts-dejavu-core")
+# Read Aloud reaches the desktop's speech service through Qt's speech-dispatcher plugin, which
+# the toolkit loads at run time: no library dependency brings it. The service itself is only
+# recommended: without it the reader works and says why it cannot read aloud.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation, fonts-dejavu-core, qt6-speech-speechd-plugin")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher")
 find_program(AMBERVALE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(AMBERVALE_DPKG_SHLIBDEPS)
 if(AMBERVALE_DPKG_SHLIBDEPS)
@@ -70,7 +74,7 @@ if(AMBERVALE_DPKG_SHLIBDEPS)
 else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
         ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6"
-        ", libqt6webenginecore6, libqt6webenginewidgets6, libstdc++6, libc6")
+        ", libqt6webenginecore6, libqt6webenginewidgets6, libqt6texttospeech6, libstdc++6, libc6")
 endif()
 # A source archive of the checkout only, without build trees.
 set(CPACK_SOURCE_GENERATOR TXZ)

@@ -4,12 +4,15 @@ set -euo pipefail
 
 # dpkg-dev: cpack's dpkg-shlibdeps works out the Debian package's library dependencies with it.
 # pkg-config and libxcb1-dev: windows kept out of the taskbar through the X connection.
-packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-webengine-dev fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
+# qt6-speech-dev and qt6-speech-speechd-plugin: Read Aloud, through the desktop's speech service.
+packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-webengine-dev qt6-speech-dev qt6-speech-speechd-plugin
+          fonts-dejavu-core fonts-liberation xdg-utils dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
     # The closing-order test drives the windows under a window manager; the no-trace test
     # runs a session bus of its own. The screen reader test runs Orca on the accessibility
-    # bus (at-spi2-core), sending it keys with xdotool; dbus-bin has dbus-send.
-    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core)
+    # bus (at-spi2-core), sending it keys with xdotool; dbus-bin has dbus-send. The stand-in
+    # speech service is a Python script.
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core python3)
 fi
 
 missing=()

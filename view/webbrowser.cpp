@@ -1,8 +1,12 @@
 #include "webbrowser.h"
 
+#include "bookcolours.h"
+#include "bookcontents.h"
+#include "choicegroup.h"
 #include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
+#include "readaloud.h"
 #include "readingsurface.h"
 #include "resscheme.h"
 #include "screenreaderwatch.h"
@@ -64,6 +68,38 @@ WebBrowser::WebBrowser(QWidget *parent)
     connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
 
     addKeys(m_view);
+
+    m_contents = new BookContents(m_page, this);
+    // The next and the previous chapter, a larger step than Page Down and Page Up.
+    const auto addChapterKey = [this](QKeyCombination key, auto step) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_view);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, step);
+    };
+    addChapterKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
+    addChapterKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
+
+    m_colours = new BookColours(m_page, this);
+    m_colourChoices = new ChoiceGroup(this);
+    const std::pair<QString, BookColours::Scheme> schemes[] = {
+        {tr("Book"), BookColours::Book}, {tr("Sepia"), BookColours::Sepia}, {tr("Night"), BookColours::Night}};
+    for (const auto &[name, scheme] : schemes) {
+        QAction *choice = m_colourChoices->addChoice(name);
+        choice->setChecked(scheme == BookColours::Book);
+        connect(choice, &QAction::triggered, this, [this, scheme] { m_colours->setScheme(scheme); });
+    }
+
+    m_readAloud = new ReadAloud(m_page, this);
+    auto *stopReading = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    stopReading->setContext(Qt::WidgetWithChildrenShortcut);
+    stopReading->setEnabled(false);
+    connect(stopReading, &QShortcut::activated, m_readAloud, &ReadAloud::stop);
+    connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
+    // A reader who goes to another chapter while listening hears that chapter next.
+    connect(m_contents, &BookContents::wentTo, this, [this](int index) {
+        if (index >= 0 && m_readAloud->isReading())
+            m_readAloud->start();
+    });
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -328,6 +364,11 @@ FindDialog *WebBrowser::findDialog() const
     return m_findDialog;
 }
 
+QList<QAction *> WebBrowser::colourChoices() const
+{
+    return m_colourChoices->actions();
+}
+
 bool WebBrowser::hasDocument() const
 {
     return !m_page->url().isEmpty();
@@ -355,7 +396,43 @@ void WebBrowser::showContextMenu(const QPoint &position)
     for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Copy,
                               QWebEnginePage::SelectAll})
         menu->addAction(m_page->action(action));
+    addReadingItems(menu);
     menu->popup(m_view->mapToGlobal(position));
+}
+
+void WebBrowser::addReadingItems(QMenu *menu)
+{
+    menu->addSeparator();
+    QMenu *contents = menu->addMenu(tr("Contents"));
+    contents->setObjectName(QStringLiteral("contentsMenu"));
+    const QStringList headings = m_contents->headings();
+    for (int index = 0; index < headings.size(); ++index) {
+        QAction *heading = contents->addAction(headings.at(index));
+        // The focus goes back to the page before the page moves its own focus to the heading.
+        connect(heading, &QAction::triggered, this, [this, index] {
+            m_view->setFocus(Qt::OtherFocusReason);
+            m_contents->goTo(index);
+        });
+    }
+    contents->menuAction()->setEnabled(!headings.isEmpty());
+    QMenu *colours = menu->addMenu(tr("Colours"));
+    colours->setObjectName(QStringLiteral("coloursMenu"));
+    colours->addActions(m_colourChoices->actions());
+    if (m_readAloud->isReading()) {
+        menu->addAction(tr("Stop Reading"), m_readAloud, &ReadAloud::stop)->setObjectName(QStringLiteral("stopReading"));
+        return;
+    }
+    QAction *read = menu->addAction(tr("Read Aloud"), m_readAloud, &ReadAloud::start);
+    read->setObjectName(QStringLiteral("readAloud"));
+    read->setEnabled(m_readAloud->isAvailable());
+    // Why it cannot be chosen, on a line of its own that a screen reader reads with the rest.
+    const QString why = m_readAloud->unavailableReason();
+    if (!why.isEmpty()) {
+        read->setStatusTip(why);
+        QAction *note = menu->addAction(why);
+        note->setObjectName(QStringLiteral("readAloudNote"));
+        note->setEnabled(false);
+    }
 }
 
 void WebBrowser::showFindDialog()

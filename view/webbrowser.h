@@ -3,13 +3,20 @@
 
 #include "documentview.h"
 
+#include <QList>
 #include <QPointer>
 
+class BookColours;
+class BookContents;
+class ChoiceGroup;
 class FindDialog;
 class GuardedPage;
 class PrintHandler;
 class ReadingSurface;
 class ScreenReaderWatch;
+class ReadAloud;
+class QAction;
+class QMenu;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -42,6 +49,11 @@ public:
     ReadingSurface *readingSurface() const;
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
+    BookContents *contents() const { return m_contents; }
+    BookColours *colours() const { return m_colours; }
+    // Book, Sepia and Night, in the order the context menu lists them; Book checked at start.
+    QList<QAction *> colourChoices() const;
+    ReadAloud *readAloud() const { return m_readAloud; }
     int textSize() const { return m_textSize; }
     // What the view shows in place of a page whose renderer has ended.
     static QString endedPageHtml();
@@ -66,6 +78,7 @@ private:
     bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &position);
+    void addReadingItems(QMenu *menu);
     void showFindDialog();
     void addKeys(QWidget *target);
     // The reading surface in the page's place when a screen reader runs and the page comes
@@ -81,6 +94,10 @@ private:
     QPointer<FindDialog> m_findDialog;
     ScreenReaderWatch *m_screenReader = nullptr;
     QPointer<ReadingSurface> m_surface;
+    BookContents *m_contents = nullptr;
+    BookColours *m_colours = nullptr;
+    ChoiceGroup *m_colourChoices = nullptr;
+    ReadAloud *m_readAloud = nullptr;
     int m_baseFontSize = 16;
     int m_baseFixedFontSize = 13;
     int m_textSize = normalTextSize;

@@ -1,6 +1,6 @@
 // The program itself, started as main() starts it, walked through by a script: the splash, the
-// book, a visit to the maker's site and back, the start page, print preview, find, the About
-// box and File > Exit. The exit code is the program's own; a step that does not come about in
+// book, a visit to the maker's site and back, the start page, print preview, find, the book in
+// Night colours, Read Aloud and Stop Reading, the About box and File > Exit. The exit code is the program's own; a step that does not come about in
 // time ends the walk with code 3 and says which step on standard error.
 
 #include "about/aboutbox.h"
@@ -12,8 +12,10 @@
 #include "shell/form1.h"
 #include "shell/startup.h"
 #include "shell/toolbar.h"
+#include "view/bookcolours.h"
 #include "view/finddialog.h"
 #include "common/makeraddress.h"
+#include "view/readaloud.h"
 #include "view/webbrowser.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <cstdio>
 #include <functional>
@@ -86,6 +89,8 @@ private:
     QString m_pageText;
     bool m_asking = false;
     int m_previewPages = 0;
+    QString m_pageColour;
+    int m_sentencesRead = 0;
 };
 
 Form1 *Walk::form() const
@@ -168,6 +173,24 @@ std::vector<Step> Walk::script()
         {"find dialog closed",
          [this] { view()->findDialog()->reject(); },
          [this] { return !view()->findDialog()->isVisible(); }, {}},
+        {"Colours > Night",
+         [this] { view()->colourChoices().at(BookColours::Night)->trigger(); },
+         [this] {
+             // The page's own background, as the engine has worked it out.
+             view()->webPage()->runJavaScript(QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"),
+                                              QWebEngineScript::ApplicationWorld,
+                                              [this](const QVariant &colour) { m_pageColour = colour.toString(); });
+             return m_pageColour == QLatin1String("rgb(24, 24, 24)");
+         }, {}},
+        {"Read Aloud, two sentences",
+         [this] {
+             connect(view()->readAloud(), &ReadAloud::sentenceStarted, this, [this] { ++m_sentencesRead; });
+             view()->readAloud()->start();
+         },
+         [this] { return m_sentencesRead >= 2; }, {}},
+        {"Stop Reading",
+         [this] { view()->readAloud()->stop(); },
+         [this] { return !view()->readAloud()->isReading(); }, {}},
         {"About opens the About box",
          [this] { form()->menus()->mnuAbout->action()->trigger(); },
          [this] { return m_platform.aboutBox().dialog() && m_platform.aboutBox().dialog()->isVisible(); }, {}},

@@ -38,9 +38,11 @@ echo "package: $deb"
 [[ $(basename "$deb") == "ambervale_${version}_$(dpkg --print-architecture).deb" ]] \
     || fail "package file name $(basename "$deb") does not carry the version and architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in xdg-utils fonts-liberation fonts-dejavu-core libqt6webenginewidgets6 libqt6printsupport6 libqt6widgets6; do
+for package in xdg-utils fonts-liberation fonts-dejavu-core libqt6webenginewidgets6 libqt6printsupport6 libqt6widgets6 \
+               libqt6texttospeech6 qt6-speech-speechd-plugin; do
     grep -q -E "(^|, )$package( |,|$)" <<< "$depends" || fail "Depends lacks $package: $depends"
 done
+[[ $(dpkg-deb -f "$deb" Recommends) == speech-dispatcher ]] || fail "Recommends is not speech-dispatcher"
 
 expected="./usr/bin/ambervale
 ./usr/share/applications/ambervale.desktop

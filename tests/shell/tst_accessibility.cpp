@@ -10,6 +10,8 @@
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
+#include "view/bookcolours.h"
+#include "view/bookcontents.h"
 #include "view/finddialog.h"
 #include "view/webbrowser.h"
 
@@ -52,9 +54,15 @@ private Q_SLOTS:
     void altKeysGoBackForwardAndToTheStartPage();
     void contextMenuOffersOnlyWhatWorks();
     void screenReaderListsOnlyTheWindowsOnTheScreen();
+    void contextMenuOpensFromTheKeyboard_data();
+    void contextMenuOpensFromTheKeyboard();
+    void contentsAndColoursByKeyboard();
 
 private:
     void openWindow(bool realView);
+    // Opens the book's context menu with Shift+F10 and moves down it to `item`; false when
+    // either does not come about.
+    bool openContextMenuAt(const QString &item);
     // Keys go to the window as the keyboard sends them: to whatever has the focus there.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -503,7 +511,9 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
     QStringList entries;
     for (QAction *action : menu->actions())
         entries.append(action->text());
-    QCOMPARE(entries, QStringList({"Back", "Forward", "Copy", "Select All"}));
+    // A line after Read Aloud says why, where no speech can be had.
+    QCOMPARE(entries.mid(0, 8), QStringList({"Back", "Forward", "Copy", "Select All", "", "Contents", "Colours", "Read Aloud"}));
+    QVERIFY(entries.size() == 8 || (entries.size() == 9 && !menu->actions().at(7)->isEnabled()));
 
     menu->actions().at(3)->trigger();
     menu->close();
@@ -541,6 +551,94 @@ void tst_Accessibility::screenReaderListsOnlyTheWindowsOnTheScreen()
         QVERIFY2(!child->state().invisible, qPrintable(listed.last()));
     }
     QCOMPARE(listed, QStringList{QStringLiteral("Ambervale")});
+}
+
+void tst_Accessibility::contextMenuOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("the Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+void tst_Accessibility::contextMenuOpensFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(EngineWait::forSignals(loaded));
+    ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+
+    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
+    press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(EngineWait::forSignals(requested));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(menu->findChild<QMenu *>(QStringLiteral("contentsMenu")));
+    QVERIFY(menu->findChild<QMenu *>(QStringLiteral("coloursMenu")));
+    // Inside the view, where the keyboard's place in the book is.
+    QVERIFY(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(menu->pos()));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+bool tst_Accessibility::openContextMenuAt(const QString &item)
+{
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    if (!EngineWait::forSignals(requested))
+        return false;
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    for (int step = 0; menu && step < 12; ++step) {
+        if (menu->activeAction() && menu->activeAction()->text() == item)
+            return true;
+        press(Qt::Key_Down);
+    }
+    return false;
+}
+
+// The submenus as a keyboard user meets them: Down to the item, Right into it, Down to the
+// choice, Return.
+void tst_Accessibility::contentsAndColoursByKeyboard()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    ENGINE_TRY_VERIFY(view->contents()->headings().size() > 3);
+    ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+
+    QVERIFY(openContextMenuAt(QStringLiteral("Colours")));
+    press(Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("coloursMenu"));
+    auto *colours = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(colours->activeAction()->text(), QStringLiteral("Book"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(colours->activeAction()->text(), QStringLiteral("Night"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(view->colours()->scheme(), BookColours::Night);
+    QVERIFY(view->colourChoices().at(BookColours::Night)->isChecked());
+
+    QSignalSpy went(view->contents(), &BookContents::wentTo);
+    QVERIFY(openContextMenuAt(QStringLiteral("Contents")));
+    press(Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("contentsMenu"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QVERIFY(EngineWait::forSignals(went));
+    QCOMPARE(went.last().value(0).toInt(), 3);
+    const QString focused = EngineWait::evaluateApart(view->webPage(), QStringLiteral(
+            "document.activeElement.textContent.replace(/\\s+/g, ' ').trim()")).toString();
+    QCOMPARE(focused, view->contents()->headings().at(3));
+    QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 
 AMBERVALE_TEST_MAIN(tst_Accessibility)

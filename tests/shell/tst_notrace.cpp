@@ -21,7 +21,8 @@
 // The whole program, from the splash to File > Exit, in a process of its own whose home,
 // settings, cache, data, state, runtime and temporary folders and working folder are fresh
 // and empty: they must all be empty again when it has ended, and no process that it started
-// may be left running. With and without a session bus: without one, a desktop that has a bus
+// may be left running. The walk takes the book into Night colours and reads it aloud, to a
+// stand-in for the desktop's speech service that runs outside those folders. With and without a session bus: without one, a desktop that has a bus
 // launcher installed (dbus-launch) would start a bus for the program unless it prevents that.
 class tst_NoTrace : public QObject
 {
@@ -220,9 +221,11 @@ struct NoTraceRun
 {
     ~NoTraceRun()
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
+        for (QProcess *process : {&program, &speech}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
         }
         if (!odd.empty())
             std::filesystem::remove_all(odd);
@@ -237,6 +240,7 @@ struct NoTraceRun
     VirtualDisplay display;
     SessionBus bus;
     QByteArray token;
+    QProcess speech;
     QProcess program;
     QString skipped;
     QString startError;
@@ -284,6 +288,18 @@ QString NoTraceRun::start(const WalkCase &walk)
     environment.insert(QString::fromLatin1(token.left(token.indexOf('='))),
                        QString::fromLatin1(token.mid(token.indexOf('=') + 1)));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    // The desktop's speech service, already running, as a screen reader's user has it.
+    const QString socket = root.filePath(QStringLiteral("speech.sock"));
+    speech.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(AMBERVALE_SOURCE_DIR "/tests/speech/speechserver.py"), QStringLiteral("--socket"), socket,
+                  QStringLiteral("--log"), root.filePath(QStringLiteral("speech.log")), QStringLiteral("--ms-per-char"),
+                  QStringLiteral("5")});
+    QByteArray ready;
+    while (!ready.contains('\n') && speech.waitForReadyRead(20000))
+        ready += speech.readAllStandardOutput();
+    if (!ready.startsWith("ready"))
+        return QStringLiteral("no stand-in speech service (python3): %1").arg(speech.errorString());
+    environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + socket);
     const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
     for (const char *sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (own.contains(QLatin1String(sanitizer)))
@@ -382,8 +398,12 @@ void tst_NoTrace::walkThroughTheProgramLeavesNoTrace()
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2").arg(program.exitCode()).arg(log)));
     // Every step was taken: the walk reached File > Exit, and nothing else ended the program.
     for (const char *step : {"the book shown", "Back", "Start Page", "File > Print Preview, shown and closed",
-                             "a word searched", "About box closed with OK", "File > Exit"})
+                             "a word searched", "Colours > Night", "Read Aloud, two sentences", "Stop Reading",
+                             "About box closed with OK", "File > Exit"})
         QVERIFY2(lines.contains(QStringLiteral("step: %1").arg(QLatin1String(step))), qPrintable(log));
+    QFile spoken(run.root.filePath(QStringLiteral("speech.log")));
+    QVERIFY(spoken.open(QIODevice::ReadOnly));
+    QVERIFY2(spoken.readAll().count("\"event\": \"speak\"") >= 2, "the stand-in speech service was asked to say nothing");
 
     // The engine's helper processes go with the program, a moment after it.
     QStringList running;

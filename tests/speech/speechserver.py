@@ -8,14 +8,16 @@ number of milliseconds a character), and a client that switched notifications on
 begin, index mark, end, cancel, pause and resume events the real server sends: a screen reader's
 continuous reading waits for them before it asks for the next line.
 
-    speechserver.py --socket PATH --log FILE [--ms-per-char N] [--echo]
+    speechserver.py --socket PATH --log FILE [--ms-per-char N] [--echo] [--language CODE]
 
 Prints "ready" on standard output once clients can connect, and runs until it is ended; with
 --echo every record also follows on standard output, for a caller that waits on them.
 A record line has "event" (speak, char, key, sound_icon, cancel, stop, pause, resume, begin,
 end, canceled, paused, resumed, quit), "client" (the name the client set), "t" (seconds since
 start) and, where they apply, "id" (the message), "text" (the text as a listener would hear it:
-markup removed), "priority" and "mark". Tests read it with read_log() or spoken().
+markup removed), "priority", "mark" and, for speak, "language" (the client's language at the
+time: the server's default, as --language sets it, until the client sets its own). Tests read
+it with read_log() or spoken().
 """
 
 import argparse
@@ -81,7 +83,7 @@ class Client:
         self.ssml = False
         self.priority = "text"
         self.settings = {"RATE": "0", "PITCH": "0", "PITCH_RANGE": "0", "VOLUME": "100",
-                         "LANGUAGE": "en", "OUTPUT_MODULE": MODULES[0], "VOICE_TYPE": "MALE1",
+                         "LANGUAGE": server.language, "OUTPUT_MODULE": MODULES[0], "VOICE_TYPE": "MALE1",
                          "PUNCTUATION": "none", "SPELLING": "off", "CAP_LET_RECOGN": "none"}
 
     def reply(self, code, message, data=()):
@@ -100,6 +102,8 @@ class SpeechServer:
     def __init__(self, log_path, ms_per_char, echo=False):
         self.log = open(log_path, "a", encoding="utf-8")
         self.echo = echo
+        # The real server's default comes from its configuration or its own locale.
+        self.language = "en"
         self.ms_per_char = ms_per_char
         self.start = time.monotonic()
         self.next_client = 1
@@ -240,7 +244,8 @@ class SpeechServer:
             data = await self.read_data(reader)
             text, marks = self.plain(client, data)
             message = self.enqueue(client, text, marks)
-            self.record("speak", client, id=message.ident, text=text, priority=client.priority)
+            self.record("speak", client, id=message.ident, text=text, priority=client.priority,
+                        language=client.settings["LANGUAGE"])
             client.reply(225, "OK MESSAGE QUEUED", [str(message.ident)])
         elif verb in ("CHAR", "KEY", "SOUND_ICON"):
             argument = command.split(None, 1)[1] if len(words) > 1 else ""
@@ -340,6 +345,7 @@ class SpeechServer:
 
 async def main(arguments):
     server = SpeechServer(arguments.log, arguments.ms_per_char, arguments.echo)
+    server.language = arguments.language
     if os.path.exists(arguments.socket):
         os.unlink(arguments.socket)
     # A screen reader may send a whole document as one line.
@@ -358,6 +364,7 @@ if __name__ == "__main__":
     parser.add_argument("--ms-per-char", type=float, default=20.0,
                         help="how long speaking takes (default 20 ms a character)")
     parser.add_argument("--echo", action="store_true", help="also print each record on standard output")
+    parser.add_argument("--language", default="en", help="the language clients get until they set one (default en)")
     try:
         asyncio.run(main(parser.parse_args()))
     except KeyboardInterrupt:

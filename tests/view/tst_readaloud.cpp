@@ -1,0 +1,510 @@
+#include "testmain.h"
+#include "enginewait.h"
+
+#include "view/bookcontents.h"
+#include "view/readaloud.h"
+#include "view/speechservice.h"
+#include "view/startpage.h"
+#include "view/webbrowser.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextToSpeech>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString Server = QStringLiteral(AMBERVALE_SOURCE_DIR "/tests/speech/speechserver.py");
+
+// The stand-in speech service, started for one test at a pace of its own. Its records come
+// on its standard output as it makes them.
+class StandIn
+{
+public:
+    ~StandIn()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Speaking takes `msPerChar` ms a character. Its own language is German, as the
+    // desktop's would be on a German desktop.
+    bool start(const QString &socket, int msPerChar)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line == "ready")
+                    m_ready = true;
+                else
+                    m_records.append(QJsonDocument::fromJson(line).object());
+            }
+        });
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {Server, QStringLiteral("--socket"), socket, QStringLiteral("--log"), socket + QStringLiteral(".log"),
+                         QStringLiteral("--ms-per-char"), QString::number(msPerChar), QStringLiteral("--echo"),
+                         QStringLiteral("--language"), QStringLiteral("de")});
+        return EngineWait::until([this] { return m_ready || m_process.state() == QProcess::NotRunning; }) && m_ready;
+    }
+
+    QList<QJsonObject> records(const QString &event) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &record : m_records) {
+            if (record.value(QLatin1String("event")).toString() == event)
+                found.append(record);
+        }
+        return found;
+    }
+    QStringList spoken() const
+    {
+        QStringList texts;
+        for (const QJsonObject &record : records(QStringLiteral("speak")))
+            texts.append(record.value(QLatin1String("text")).toString());
+        return texts;
+    }
+    const QList<QJsonObject> &all() const { return m_records; }
+
+private:
+    QProcess m_process;
+    QList<QJsonObject> m_records;
+    bool m_ready = false;
+};
+
+// The highlight's place against the sentence's, and where the sentence stands in the view.
+const char highlightScript[] = R"((() => {
+    const reading = window.ambervaleReading;
+    if (!reading || reading.shown < 0 || !reading.layer)
+        return null;
+    const range = reading.ranges[reading.shown];
+    const box = range.getBoundingClientRect();
+    const first = range.getClientRects()[0];
+    const mark = reading.layer.firstElementChild;
+    return [range.toString().replace(/\s+/g, ' ').trim(), box.top, box.bottom, window.innerHeight,
+            mark ? parseFloat(mark.style.left) - window.scrollX - first.left : 999,
+            mark ? parseFloat(mark.style.top) - window.scrollY - first.top : 999,
+            reading.layer.childElementCount, reading.host.isConnected];
+})())";
+
+// Pixels of the highlight's tint over a white page.
+int tintedPixels(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(qRed(line[x]) - 188) < 12 && qAbs(qGreen(line[x]) - 211) < 12 && qBlue(line[x]) > 245;
+    }
+    return count;
+}
+
+bool writeProgram(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+class tst_ReadAloud : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void speechIsReachedOnFirstUseOnly();
+    void readsFromTheTopOfTheViewInEnglish();
+    void readsFromTheSelection();
+    void highlightsTheSentenceAndKeepsItInView();
+    void stops_data();
+    void stops();
+    void anotherChapterIsReadNext();
+    void noServiceDisablesTheItemAndSaysWhy_data();
+    void noServiceDisablesTheItemAndSaysWhy();
+    void startsTheServiceWhenNoneRuns();
+
+private:
+    bool loadBook();
+    QMenu *openContextMenu();
+    bool startStandIn(int msPerChar);
+    bool waitForSpoken(int count);
+
+    QByteArray m_path;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StandIn> m_standIn;
+    std::unique_ptr<WebBrowser> m_browser;
+};
+
+void tst_ReadAloud::initTestCase()
+{
+    m_path = qgetenv("PATH");
+    qInfo("the desktop's language: %s", qPrintable(QLocale::system().name()));
+}
+
+void tst_ReadAloud::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_browser = std::make_unique<WebBrowser>();
+    m_browser->resize(800, 600);
+    m_browser->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+}
+
+void tst_ReadAloud::cleanup()
+{
+    m_browser.reset();
+    m_standIn.reset();
+    m_dir.reset();
+    qputenv("PATH", m_path);
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+bool tst_ReadAloud::loadBook()
+{
+    QSignalSpy found(m_browser->contents(), &BookContents::headingsChanged);
+    QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+    return m_browser->Navigate(address) && EngineWait::forSignals(found)
+            && !m_browser->webPage()->isLoading();
+}
+
+QMenu *tst_ReadAloud::openContextMenu()
+{
+    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
+    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
+    if (!EngineWait::forSignals(requested))
+        return nullptr;
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+bool tst_ReadAloud::startStandIn(int msPerChar)
+{
+    const QString socket = m_dir->filePath(QStringLiteral("speech.sock"));
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socket));
+    m_standIn = std::make_unique<StandIn>();
+    return m_standIn->start(socket, msPerChar);
+}
+
+bool tst_ReadAloud::waitForSpoken(int count)
+{
+    return EngineWait::until([&] { return m_standIn->spoken().size() >= count; });
+}
+
+void tst_ReadAloud::speechIsReachedOnFirstUseOnly()
+{
+    QVERIFY(startStandIn(1));
+    QVERIFY(loadBook());
+    QMenu *menu = openContextMenu();
+    QVERIFY(menu);
+    QAction *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
+    QVERIFY(read);
+    QVERIFY(read->isEnabled());
+    QVERIFY(read->shortcut().isEmpty());
+    menu->close();
+    EngineWait::idle(200);
+    QVERIFY(m_browser->findChildren<QTextToSpeech *>().isEmpty());
+    QVERIFY(m_browser->findChildren<SpeechService *>().isEmpty());
+    QVERIFY(m_standIn->all().isEmpty());
+
+    // Chosen with the keyboard: Shift+F10, Down to the item, Return.
+    m_browser->webView()->setFocus();
+    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
+    QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(EngineWait::forSignals(requested));
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (int step = 0; step < 12 && !(menu->activeAction() && menu->activeAction()->text() == QLatin1String("Read Aloud")); ++step)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Read Aloud"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(waitForSpoken(1));
+    QCOMPARE(m_browser->findChildren<QTextToSpeech *>().size(), 1);
+}
+
+void tst_ReadAloud::readsFromTheTopOfTheViewInEnglish()
+{
+    QVERIFY(startStandIn(1));
+    QVERIFY(loadBook());
+    QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
+    m_browser->contents()->goTo(2);
+    QVERIFY(EngineWait::forSignals(went));
+    QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);
+    m_browser->readAloud()->start();
+    QVERIFY(m_browser->readAloud()->isReading());
+    QVERIFY(waitForSpoken(4));
+    const QStringList spoken = m_standIn->spoken();
+    QCOMPARE(spoken.at(0), QStringLiteral("Chapter One: What Faith Is Not"));
+    QCOMPARE(spoken.at(1), QStringLiteral("Many people carry a picture of faith that puts it out of reach."));
+    QCOMPARE(spoken.at(2), QStringLiteral("They imagine that faith means never having a doubt, never feeling afraid, never asking why."));
+    QVERIFY(spoken.at(3).startsWith(QLatin1String("They look into their own hearts,")));
+    for (int i = 0; i < sentences.size() && i < spoken.size(); ++i)
+        QCOMPARE(sentences.at(i).value(1).toString(), spoken.at(i));
+    // In the book's language though the service's own and the desktop's may be another.
+    for (const QJsonObject &record : m_standIn->records(QStringLiteral("speak"))) {
+        const QString language = record.value(QLatin1String("language")).toString();
+        QVERIFY2(language == QLatin1String("en") || language.startsWith(QLatin1String("en-")), qPrintable(language));
+    }
+    // One sentence after another: each is asked for once the one before has been said.
+    QList<int> order;
+    for (const QJsonObject &record : m_standIn->all()) {
+        const QString event = record.value(QLatin1String("event")).toString();
+        if (event == QLatin1String("speak") || event == QLatin1String("end"))
+            order.append(event == QLatin1String("speak") ? 1 : 0);
+    }
+    for (int i = 1; i < order.size(); ++i)
+        QVERIFY2(order.at(i) != order.at(i - 1), "a sentence was asked for before the last had ended");
+    m_browser->readAloud()->stop();
+}
+
+void tst_ReadAloud::readsFromTheSelection()
+{
+    QVERIFY(startStandIn(1));
+    QVERIFY(loadBook());
+    QCOMPARE(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(R"((() => {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+            const at = text.data.indexOf('I do not claim');
+            if (at >= 0) {
+                window.getSelection().setBaseAndExtent(text, at + 2, text, at + 20);
+                return window.getSelection().toString();
+            }
+        }
+        return '';
+    })())")).toString(), QStringLiteral("do not claim to ha"));
+    m_browser->readAloud()->start();
+    QVERIFY(waitForSpoken(3));
+    const QStringList spoken = m_standIn->spoken();
+    QCOMPARE(spoken.at(0), QStringLiteral("do not claim to have an answer for every question."));
+    QVERIFY(spoken.at(1).startsWith(QLatin1String("I have only tried to set down,")));
+    QCOMPARE(spoken.at(2), QStringLiteral("Read a chapter at a time."));
+    m_browser->readAloud()->stop();
+}
+
+void tst_ReadAloud::highlightsTheSentenceAndKeepsItInView()
+{
+    QVERIFY(startStandIn(30));
+    QVERIFY(loadBook());
+    // A sentence far below the view: reading begins there, so the view must follow.
+    QVERIFY(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(R"((() => {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+            const at = text.data.indexOf('Faith that stays only');
+            if (at >= 0) {
+                window.getSelection().setBaseAndExtent(text, at, text, at + 5);
+                return window.getSelection().getRangeAt(0).getBoundingClientRect().top > window.innerHeight;
+            }
+        }
+        return false;
+    })())")).toBool());
+    QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);
+    m_browser->readAloud()->start();
+    QVERIFY(EngineWait::forSignals(sentences));
+    // The selection's own colour aside, what is tinted is the highlight.
+    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("window.getSelection().removeAllRanges(), 0"));
+    QVariantList shown;
+    ENGINE_TRY_VERIFY((shown = EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(highlightScript)).toList()).size() == 8);
+    QCOMPARE(shown.at(0).toString(), QStringLiteral("Faith that stays only in the head is like a letter that is written but never sent."));
+    const double top = shown.at(1).toDouble();
+    const double bottom = shown.at(2).toDouble();
+    QVERIFY2(top >= 0 && bottom <= shown.at(3).toDouble(), qPrintable(QStringLiteral("%1 to %2").arg(top).arg(bottom)));
+    QVERIFY(qAbs(shown.at(4).toDouble()) < 1 && qAbs(shown.at(5).toDouble()) < 1);
+    QVERIFY(shown.at(6).toInt() >= 1);
+    ENGINE_TRY_VERIFY(tintedPixels(m_browser->webView()->grab().toImage()) > 200);
+
+    m_browser->readAloud()->stop();
+    ENGINE_TRY_VERIFY(EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(highlightScript)).isNull());
+    ENGINE_TRY_COMPARE(tintedPixels(m_browser->webView()->grab().toImage()), 0);
+    QVERIFY(!m_browser->webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+}
+
+void tst_ReadAloud::stops_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop Reading in the context menu") << "menu";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("another page") << "page";
+    QTest::newRow("the start page again") << "book";
+}
+
+void tst_ReadAloud::stops()
+{
+    QFETCH(QString, how);
+    QVERIFY(startStandIn(30));
+    QVERIFY(loadBook());
+    QSignalSpy reading(m_browser->readAloud(), &ReadAloud::readingChanged);
+    m_browser->readAloud()->start();
+    QVERIFY(waitForSpoken(1));
+    QVERIFY(m_browser->readAloud()->isReading());
+
+    if (how == QLatin1String("menu")) {
+        QMenu *menu = openContextMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("readAloud")));
+        QAction *stop = menu->findChild<QAction *>(QStringLiteral("stopReading"));
+        QVERIFY(stop);
+        QCOMPARE(stop->text(), QStringLiteral("Stop Reading"));
+        stop->trigger();
+        menu->close();
+    } else if (how == QLatin1String("escape")) {
+        m_browser->webView()->setFocus();
+        QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_Escape);
+    } else if (how == QLatin1String("page")) {
+        QVERIFY(m_browser->Navigate2(QStringLiteral("data:text/html,<p>Elsewhere</p>")));
+    } else {
+        QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+        QVERIFY(m_browser->Navigate(address));
+    }
+    ENGINE_TRY_VERIFY(!m_browser->readAloud()->isReading());
+    QCOMPARE(reading.last().value(0).toBool(), false);
+    // The sentence being said is cut short, and no other follows.
+    ENGINE_TRY_VERIFY(!m_standIn->records(QStringLiteral("canceled")).isEmpty());
+    const qsizetype said = m_standIn->spoken().size();
+    EngineWait::idle(1000);
+    QCOMPARE(m_standIn->spoken().size(), said);
+    QVERIFY(m_standIn->records(QStringLiteral("end")).isEmpty());
+}
+
+void tst_ReadAloud::anotherChapterIsReadNext()
+{
+    QVERIFY(startStandIn(30));
+    QVERIFY(loadBook());
+    m_browser->readAloud()->start();
+    QVERIFY(waitForSpoken(1));
+    QCOMPARE(m_standIn->spoken().first(), QStringLiteral("The Lamp in the Window"));
+    m_browser->webView()->setFocus();
+    QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_PageDown, Qt::ControlModifier);
+    QVERIFY(waitForSpoken(2));
+    QCOMPARE(m_standIn->spoken().at(1), QStringLiteral("A Word Before You Begin"));
+    QVERIFY(m_browser->readAloud()->isReading());
+    m_browser->readAloud()->stop();
+}
+
+void tst_ReadAloud::noServiceDisablesTheItemAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a service that takes the connection and never answers")
+            << "silent" << "The speech service (speech-dispatcher) does not answer";
+    QTest::newRow("no service running and none installed")
+            << "none" << "No speech service is installed (speech-dispatcher)";
+    QTest::newRow("a service that refuses to start")
+            << "refusing" << "The speech service did not start: Autospawn disabled in the configuration";
+}
+
+// Whatever goes wrong, the program keeps answering: the event loop turns throughout.
+void tst_ReadAloud::noServiceDisablesTheItemAndSaysWhy()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, reason);
+    const QString socket = m_dir->filePath(QStringLiteral("speech.sock"));
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socket));
+    QLocalServer silent;
+    QList<QLocalSocket *> held;
+    if (service == QLatin1String("silent")) {
+        QVERIFY(silent.listen(socket));
+        connect(&silent, &QLocalServer::newConnection, &silent, [&] { held.append(silent.nextPendingConnection()); });
+    }
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkdir(bin));
+    qputenv("PATH", QFile::encodeName(bin));
+    if (service == QLatin1String("refusing")) {
+        QVERIFY(writeProgram(bin + QStringLiteral("/speech-dispatcher"),
+                             "#!/bin/sh\necho 'Autospawn disabled in the configuration' >&2\nexit 1\n"));
+    }
+    QVERIFY(loadBook());
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QSignalSpy changed(m_browser->readAloud(), &ReadAloud::availabilityChanged);
+    QElapsedTimer clock;
+    clock.start();
+    if (service == QLatin1String("none")) {
+        // Known without asking anything: the item says so from the first.
+        QVERIFY(!m_browser->readAloud()->isAvailable());
+    } else {
+        QVERIFY(m_browser->readAloud()->isAvailable());
+        m_browser->readAloud()->start();
+        QVERIFY(EngineWait::forSignals(changed));
+        QVERIFY2(ticks >= clock.elapsed() / 50 / 2, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));
+    }
+    QVERIFY(!m_browser->readAloud()->isAvailable());
+    QVERIFY(!m_browser->readAloud()->isReading());
+    QCOMPARE(m_browser->readAloud()->unavailableReason(), reason);
+    QVERIFY(m_browser->findChildren<QTextToSpeech *>().isEmpty());
+
+    QMenu *menu = openContextMenu();
+    QVERIFY(menu);
+    QAction *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
+    QAction *note = menu->findChild<QAction *>(QStringLiteral("readAloudNote"));
+    QVERIFY(read && note);
+    QVERIFY(!read->isEnabled());
+    QCOMPARE(note->text(), reason);
+    QCOMPARE(menu->actions().indexOf(note), menu->actions().indexOf(read) + 1);
+    // As a screen reader meets them: the item greyed, the reason read with the menu.
+    QAccessibleInterface *items = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(items);
+    QAccessibleInterface *item = items->child(int(menu->actions().indexOf(read)));
+    QAccessibleInterface *said = items->child(int(menu->actions().indexOf(note)));
+    QVERIFY(item && said);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Read Aloud"));
+    QVERIFY(item->state().disabled);
+    QCOMPARE(said->text(QAccessible::Name), reason);
+    menu->close();
+    qDeleteAll(held);
+}
+
+// As speech-dispatcher's library would: the service is started with the socket to take, then
+// asked. The stand-in plays the started service.
+void tst_ReadAloud::startsTheServiceWhenNoneRuns()
+{
+    const QString socket = m_dir->filePath(QStringLiteral("speech.sock"));
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socket));
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    const QString pidFile = m_dir->filePath(QStringLiteral("service.pid"));
+    QVERIFY(QDir().mkdir(bin));
+    qputenv("PATH", QFile::encodeName(bin));
+    // Leaves the service running once it takes connections, as the real one forks itself off.
+    QVERIFY(writeProgram(bin + QStringLiteral("/speech-dispatcher"), QStringLiteral(R"(#!/usr/bin/python3
+import subprocess, sys
+arguments = sys.argv[1:]
+assert arguments[:4] == ["--spawn", "--communication-method", "unix_socket", "--socket-path"], arguments
+service = subprocess.Popen(["/usr/bin/python3", "%1", "--socket", arguments[4], "--log", arguments[4] + ".log",
+                            "--ms-per-char", "1"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+service.stdout.readline()
+open("%2", "w").write(str(service.pid))
+)").arg(Server, pidFile).toUtf8()));
+    QVERIFY(loadBook());
+    QVERIFY(m_browser->readAloud()->isAvailable());
+    m_browser->readAloud()->start();
+    QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);
+    const bool spoke = EngineWait::forSignals(sentences, 2);
+    QFile pid(pidFile);
+    if (pid.open(QIODevice::ReadOnly))
+        ::kill(pid.readAll().toInt(), SIGTERM);
+    QVERIFY2(spoke, qPrintable(m_browser->readAloud()->unavailableReason()));
+    QVERIFY(pid.size() > 0);
+    QFile log(socket + QStringLiteral(".log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("\"text\": \"The Lamp in the Window\""));
+}
+
+AMBERVALE_TEST_MAIN(tst_ReadAloud)
+#include "tst_readaloud.moc"
