@@ -1,46 +1,15 @@
 #ifndef ACCESSIBLETOGGLE_H
 #define ACCESSIBLETOGGLE_H
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
-#include <QPointer>
+#include <QString>
 
-class QAction;
-class QMenu;
+class QAccessibleInterface;
+class QObject;
 
-// A checkable item of a drop-down menu as assistive technology meets it: a check box, checked
-// or not. The desktop's accessibility bus has no state for a menu item that can be checked,
-// so an unchecked toggle read as a menu item would sound like a plain command.
-class AccessibleToggle : public QAccessibleInterface, public QAccessibleActionInterface
-{
-public:
-    AccessibleToggle(QMenu *menu, QAction *action);
-
-    // For QAccessible::installFactory: a toggle of a menu gets this interface.
-    static QAccessibleInterface *create(const QString &className, QObject *object);
-
-    bool isValid() const override;
-    QObject *object() const override;
-    QWindow *window() const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
-    QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString &text) override;
-    QRect rect() const override;
-    QAccessible::Role role() const override;
-    QAccessible::State state() const override;
-    void *interface_cast(QAccessible::InterfaceType type) override;
-
-    QStringList actionNames() const override;
-    void doAction(const QString &actionName) override;
-    QStringList keyBindingsForAction(const QString &actionName) const override;
-
-private:
-    QPointer<QMenu> m_menu;
-    QPointer<QAction> m_action;
-};
+// A toggle of a drop-down menu is met by assistive technology as a check box.
+namespace AccessibleToggle {
+// For QAccessible::installFactory.
+QAccessibleInterface *create(const QString &className, QObject *object);
+}
 
 #endif // ACCESSIBLETOGGLE_H

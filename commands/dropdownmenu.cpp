@@ -2,6 +2,8 @@
 
 #include "accessibletoggle.h"
 
+#include <QAccessible>
+
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
