@@ -25,6 +25,8 @@ SPEECH_SERVER = os.path.join(HERE, "..", "speech", "speechserver.py")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TOOLS = ["orca", "dbus-run-session", "dbus-send", "Xvfb", "openbox", "xdotool", "xprop"]
 INSIDE = "AMBERVALE_SCREEN_READER_SESSION"
+# The session's exit status when the screen reader never met the program's window.
+NEVER_MET = 3
 
 
 def skip(reason):
@@ -179,7 +181,9 @@ def run_session(program, table):
         speech.settle(1.0, 10)
 
         since = speech.mark()
-        start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stdout=quiet, stderr=quiet)
+        program_log = open(os.path.join(work, "program.log"), "w")
+        reader = start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stdout=program_log,
+                       stderr=subprocess.STDOUT)
         steps = []
 
         def keys(name, *presses, held=None, quiet=1.5, timeout=30):
@@ -199,7 +203,13 @@ def run_session(program, table):
 
         # The splash, then the main window with the focus in the book: its first line is read,
         # not the whole book.
-        speech.wait_for(lambda: any("Ambervale frame" in text for text in speech.said(since)), 90)
+        if not speech.wait_for(lambda: any("Ambervale frame" in text for text in speech.said(since)), 90):
+            # Orca never met the program's window: the session, not the reading, failed.
+            print("the screen reader never announced the program's window (program %s); its output:"
+                  % ("running" if reader.poll() is None else "ended with %s" % reader.returncode))
+            with open(os.path.join(work, "program.log")) as log:
+                print(log.read()[-2000:])
+            return NEVER_MET
         speech.settle(2.0, 20)
         opened = speech.said(since)
         steps.append(("the window opens with the focus in the book", opened))
@@ -283,6 +293,18 @@ def main():
     if os.environ.get(INSIDE):
         return run_session(program, table)
     check_tools()
+    # A session on this machine now and then comes up without the screen reader ever meeting the
+    # program's window (seen only at the end of a full parallel run); a fresh session is tried
+    # then, and what the program printed is shown. A reading that goes wrong is never tried again.
+    for attempt in range(3):
+        status = run_fresh_session(program)
+        if status != NEVER_MET:
+            return status
+        print("trying again in a fresh session")
+    return 1
+
+
+def run_fresh_session(program):
     work = tempfile.mkdtemp(prefix="screen-reader-")
     try:
         home = os.path.join(work, "home")
