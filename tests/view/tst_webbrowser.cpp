@@ -230,6 +230,28 @@ static bool waitForTitle(QWebEnginePage *page, const QString &title)
 
 // The preview's sheets drawn at full size, with the ink on each; the preview shows what is
 // drawn in the margins washed out, so pale ink counts too.
+// The preview's own Print, null where it offers none.
+static QAction *previewPrintAction(QPrintPreviewDialog *dialog)
+{
+    QAction *print = nullptr;
+    for (QAction *action : dialog->findChildren<QAction *>())
+        if (action->text().remove(u'&') == QLatin1String("Print"))
+            print = action;
+    return print;
+}
+
+// Prints what the preview shows into the PDF file `path`. With no printer installed the preview
+// prints to a PDF file and asks for its name; with one, it asks through the print dialog.
+static void printPreviewTo(QPrintPreviewDialog *dialog, QAction *print, const QString &path)
+{
+    whenShown<QFileDialog>(dialog, [path](QFileDialog *files) {
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    whenShown<QPrintDialog>(dialog, [path](QPrintDialog *printDialog) { printToFile(printDialog, path, {}); });
+    print->trigger();
+}
+
 static QList<PrintedPages::Ink> previewSheets(QPrintPreviewDialog *dialog)
 {
     auto *pages = dialog->findChild<QPrintPreviewWidget *>();
@@ -943,22 +965,12 @@ void tst_WebBrowser::previewPrintsToPdfFile()
     const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
     whenShown<QPrintPreviewDialog>(m_browser.get(), [path](QPrintPreviewDialog *dialog) {
         auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        QAction *print = nullptr;
-        for (QAction *action : dialog->findChildren<QAction *>())
-            if (action->text().remove(u'&') == QLatin1String("Print"))
-                print = action;
+        QAction *print = previewPrintAction(dialog);
         if (!print || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
             dialog->reject();
             return;
         }
-        // With no printer installed the preview prints to a PDF file and asks for its name;
-        // with one, it asks through the print dialog.
-        whenShown<QFileDialog>(dialog, [path](QFileDialog *files) {
-            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(files, "accept");
-        });
-        whenShown<QPrintDialog>(dialog, [path](QPrintDialog *printDialog) { printToFile(printDialog, path, {}); });
-        print->trigger();
+        printPreviewTo(dialog, print, path);
     });
     QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
     QVERIFY(QFile::exists(path));
@@ -1095,20 +1107,12 @@ void tst_WebBrowser::readersMarginsGoForPreviewAndPrint()
         }
         pages->updatePreview();
         shown = previewSheets(dialog);
-        QAction *print = nullptr;
-        for (QAction *action : dialog->findChildren<QAction *>())
-            if (action->text().remove(u'&') == QLatin1String("Print"))
-                print = action;
+        QAction *print = previewPrintAction(dialog);
         if (!print) {
             dialog->reject();
             return;
         }
-        whenShown<QFileDialog>(dialog, [path](QFileDialog *files) {
-            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(files, "accept");
-        });
-        whenShown<QPrintDialog>(dialog, [path](QPrintDialog *printDialog) { printToFile(printDialog, path, {}); });
-        print->trigger();
+        printPreviewTo(dialog, print, path);
     });
     QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
 
