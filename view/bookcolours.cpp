@@ -13,20 +13,12 @@ const char scriptName[] = "book colours";
 // Every colour the book writes gives way, the title's included. Night keeps at least 7:1
 // between any text and what it stands on: the text 13.6:1, links 9.8:1, visited links 9.7:1,
 // selected text 8.1:1. Sepia keeps 7:1 too.
-const char sepiaSheet[] = R"(@media screen {
-html { background-color: #f4ecd8 !important; }
-body, body * { color: #433422 !important; background-color: transparent !important; }
-a:link, a:link * { color: #7b3a0e !important; }
-a:visited, a:visited * { color: #6a3a6e !important; }
-})";
-
-const char nightSheet[] = R"(@media screen {
-html { background-color: #181818 !important; color-scheme: dark; }
-body, body * { color: #e6e1d6 !important; background-color: transparent !important; }
-a:link, a:link * { color: #9cc2ff !important; }
-a:visited, a:visited * { color: #cfb3f7 !important; }
-::selection { color: #ffffff !important; background-color: #34507e !important; }
-})";
+const char sheet[] = R"(@media screen {
+html { background-color: %1 !important;%2 }
+body, body * { color: %3 !important; background-color: transparent !important; }
+a:link, a:link * { color: %4 !important; }
+a:visited, a:visited * { color: %5 !important; }
+%6})";
 
 // Adopted beside whatever other sheets the document has; the world keeps which one is ours.
 const char adoptScript[] = R"((() => {
@@ -51,22 +43,39 @@ BookColours::BookColours(QWebEnginePage *page, QObject *parent)
 {
 }
 
-QString BookColours::styleSheet(Scheme scheme)
+BookColours::Colours BookColours::colours(Scheme scheme)
 {
     switch (scheme) {
     case Sepia:
-        return QLatin1String(sepiaSheet);
+        return {QColor(0xf4ecd8), QColor(0x433422), QColor(0x7b3a0e), QColor(0x6a3a6e), {}, {}};
     case Night:
-        return QLatin1String(nightSheet);
+        return {QColor(0x181818), QColor(0xe6e1d6), QColor(0x9cc2ff), QColor(0xcfb3f7), QColor(0x34507e),
+                QColor(0xffffff)};
     case Book:
         break;
     }
     return {};
 }
 
+QString BookColours::styleSheet(Scheme scheme)
+{
+    const Colours paint = colours(scheme);
+    if (!paint.page.isValid())
+        return {};
+    const QString selection = paint.selection.isValid()
+            ? QStringLiteral("::selection { color: %1 !important; background-color: %2 !important; }\n")
+                      .arg(paint.selectedText.name(), paint.selection.name())
+            : QString();
+    // A dark page asks for the engine's dark scroll bars and form controls too.
+    const QString dark = paint.page.lightness() < 128 ? QStringLiteral(" color-scheme: dark;") : QString();
+    return QString::fromLatin1(sheet).arg(paint.page.name(), dark, paint.text.name(), paint.link.name(),
+                                          paint.visited.name(), selection);
+}
+
 void BookColours::setScheme(Scheme scheme)
 {
     m_scheme = scheme;
+    Q_EMIT schemeChanged(scheme);
     if (!m_page)
         return;
     QWebEngineScriptCollection &scripts = m_page->scripts();

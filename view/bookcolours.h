@@ -1,6 +1,7 @@
 #ifndef BOOKCOLOURS_H
 #define BOOKCOLOURS_H
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -19,13 +20,29 @@ public:
     enum Scheme { Book, Sepia, Night };
     Q_ENUM(Scheme)
 
+    // What a scheme paints; all invalid for the book's own colours, the selection's invalid
+    // where the desktop's is kept.
+    struct Colours
+    {
+        QColor page;
+        QColor text;
+        QColor link;
+        QColor visited;
+        QColor selection;
+        QColor selectedText;
+    };
+
     explicit BookColours(QWebEnginePage *page, QObject *parent = nullptr);
 
     Scheme scheme() const { return m_scheme; }
     void setScheme(Scheme scheme);
 
+    static Colours colours(Scheme scheme);
     // The style sheet of a scheme; empty for the book's own colours.
     static QString styleSheet(Scheme scheme);
+
+Q_SIGNALS:
+    void schemeChanged(BookColours::Scheme scheme);
 
 private:
     QString applyCall() const;

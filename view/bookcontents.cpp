@@ -1,5 +1,7 @@
 #include "bookcontents.h"
 
+#include "readingsurface.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -142,19 +144,64 @@ void BookContents::findHeadings()
     });
 }
 
+void BookContents::setSurface(ReadingSurface *surface)
+{
+    m_surface = surface;
+}
+
 void BookContents::goTo(int index)
 {
-    run(QStringLiteral("goTo(%1)").arg(index));
+    if (m_surface)
+        goToOnSurface(index);
+    else
+        run(QStringLiteral("goTo(%1)").arg(index));
 }
 
 void BookContents::goToNext()
 {
-    run(QStringLiteral("step(1)"));
+    if (m_surface)
+        stepOnSurface(1);
+    else
+        run(QStringLiteral("step(1)"));
 }
 
 void BookContents::goToPrevious()
 {
-    run(QStringLiteral("step(-1)"));
+    if (m_surface)
+        stepOnSurface(-1);
+    else
+        run(QStringLiteral("step(-1)"));
+}
+
+void BookContents::goToOnSurface(int index)
+{
+    const QList<int> places = m_surface->linePlaces(m_headings);
+    if (!isBook() || index < 0 || index >= places.size() || places.at(index) < 0) {
+        Q_EMIT wentTo(-1);
+        return;
+    }
+    m_surface->bringToTop(places.at(index));
+    Q_EMIT wentTo(index);
+}
+
+// A screen reader's reader is where the caret is: the next heading is the first after it, the
+// previous one the last before it, that is the start of the chapter the caret is in.
+void BookContents::stepOnSurface(int direction)
+{
+    const QList<int> places = m_surface->linePlaces(m_headings);
+    const int caret = m_surface->textCursor().position();
+    int found = -1;
+    for (int index = 0; index < places.size(); ++index) {
+        if (places.at(index) < 0)
+            continue;
+        if (direction > 0 && places.at(index) > caret) {
+            found = index;
+            break;
+        }
+        if (direction < 0 && places.at(index) < caret)
+            found = index;
+    }
+    goToOnSurface(found);
 }
 
 void BookContents::run(const QString &call)

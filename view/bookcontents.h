@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QWebEnginePage;
+class ReadingSurface;
 
 // The headings of a book read through res:, as the book names them: its title page, then each
 // paragraph that is one short line of its own without closing punctuation ("Chapter One: ...").
@@ -27,6 +28,9 @@ public:
     // The heading after (before) the one at the top of the view, or after the focused one.
     void goToNext();
     void goToPrevious();
+    // While a screen reader's text stands in for the page, the moves take its caret, from
+    // heading to heading; null for the page.
+    void setSurface(ReadingSurface *surface);
 
 Q_SIGNALS:
     void headingsChanged(const QStringList &headings);
@@ -37,8 +41,11 @@ private:
     bool isBook() const;
     void findHeadings();
     void run(const QString &call);
+    void stepOnSurface(int direction);
+    void goToOnSurface(int index);
 
     QPointer<QWebEnginePage> m_page;
+    QPointer<ReadingSurface> m_surface;
     QStringList m_headings;
 };
 

@@ -1,5 +1,6 @@
 #include "readaloud.h"
 
+#include "readingsurface.h"
 #include "speechservice.h"
 
 #include <QLocale>
@@ -195,12 +196,32 @@ void ReadAloud::stop()
     m_reading = false;
     if (m_speech)
         m_speech->stop();
-    runInPage(QStringLiteral("hide()"));
+    if (m_surface)
+        m_surface->showSentence(-1);
+    else
+        runInPage(QStringLiteral("hide()"));
     Q_EMIT readingChanged(false);
+}
+
+void ReadAloud::setSurface(ReadingSurface *surface)
+{
+    if (surface == m_surface)
+        return;
+    stop();
+    m_surface = surface;
 }
 
 void ReadAloud::collectSentences()
 {
+    if (m_surface) {
+        m_sentences = m_surface->sentences();
+        m_next = 0;
+        if (m_sentences.isEmpty())
+            stop();
+        else
+            reachSpeech();
+        return;
+    }
     const quint64 id = m_readingId;
     QPointer<ReadAloud> self(this);
     m_page->runJavaScript(QStringLiteral("(() => {%1 return collect(); })()").arg(QLatin1String(readingScript)),
@@ -276,7 +297,10 @@ void ReadAloud::speakNext()
         return;
     }
     const int index = m_next++;
-    runInPage(QStringLiteral("show(%1)").arg(index));
+    if (m_surface)
+        m_surface->showSentence(index);
+    else
+        runInPage(QStringLiteral("show(%1)").arg(index));
     m_speech->say(m_sentences.at(index));
     Q_EMIT sentenceStarted(index, m_sentences.at(index));
 }

@@ -7,6 +7,7 @@
 
 class QTextToSpeech;
 class QWebEnginePage;
+class ReadingSurface;
 class SpeechService;
 
 // Reads a book page aloud through the desktop's speech service, sentence by sentence, in the
@@ -32,6 +33,9 @@ public:
 
     void start();
     void stop();
+    // While a screen reader's text stands in for the page, sentences come from it and are
+    // shown there; null for the page. A reading under way stops.
+    void setSurface(ReadingSurface *surface);
 
 Q_SIGNALS:
     void readingChanged(bool reading);
@@ -49,6 +53,7 @@ private:
     void runInPage(const QString &call);
 
     QPointer<QWebEnginePage> m_page;
+    QPointer<ReadingSurface> m_surface;
     SpeechService *m_service = nullptr;
     QTextToSpeech *m_speech = nullptr;
     QStringList m_sentences;

@@ -3,10 +3,14 @@
 #include "accessiblelink.h"
 #include "resscheme.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 #include <optional>
 
@@ -19,11 +23,7 @@ ReadingSurface::ReadingSurface(QWidget *parent)
     setUndoRedoEnabled(false);
     // A caret that the arrow keys move is what a screen reader reads by.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // The page's own colours are meant for a white page, whatever the desktop's colours.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    setPalette(colours);
+    paintColours();
     viewport()->setMouseTracking(true);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!m_chosen.href.isEmpty() && (textCursor().position() != m_chosen.start || textCursor().hasSelection()))
@@ -58,11 +58,179 @@ QString withTextAfterBlocksInBlocks(QString html)
 void ReadingSurface::showPage(const QUrl &url)
 {
     const ResScheme::Page page = ResScheme::page(url);
-    setHtml(withTextAfterBlocksInBlocks(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
-                                                                                : QString::fromUtf8(page.bytes)));
+    m_html = withTextAfterBlocksInBlocks(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
+                                                                                 : QString::fromUtf8(page.bytes));
     m_page = url;
     forgetChosen();
+    m_sentences.clear();
+    m_shownSentence = -1;
+    render();
     moveCursor(QTextCursor::Start);
+}
+
+void ReadingSurface::render()
+{
+    setHtml(m_html);
+    if (!m_colours.text.isValid())
+        return;
+    // Every colour the book writes gives way, as on the page.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            QTextCursor span(document());
+            span.setPosition(part.position());
+            span.setPosition(part.position() + part.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setForeground(part.charFormat().isAnchor() ? m_colours.link : m_colours.text);
+            span.mergeCharFormat(format);
+        }
+    }
+}
+
+void ReadingSurface::setColours(const BookColours::Colours &colours)
+{
+    m_colours = colours;
+    paintColours();
+    if (m_html.isEmpty())
+        return;
+    // The same text again: the reader keeps the caret, the selection and the place.
+    const QTextCursor was = textCursor();
+    const int anchor = was.anchor();
+    const int position = was.position();
+    const int scrolled = verticalScrollBar()->value();
+    render();
+    QTextCursor caret(document());
+    caret.setPosition(anchor);
+    caret.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(caret);
+    verticalScrollBar()->setValue(scrolled);
+    showMarks();
+}
+
+void ReadingSurface::paintColours()
+{
+    // The page's own colours are meant for a white page, whatever the desktop's colours.
+    const QPalette desktop = QApplication::palette(this);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, m_colours.page.isValid() ? m_colours.page : QColor(Qt::white));
+    colours.setColor(QPalette::Text, m_colours.text.isValid() ? m_colours.text : QColor(Qt::black));
+    colours.setColor(QPalette::Link, m_colours.link.isValid() ? m_colours.link : desktop.color(QPalette::Link));
+    colours.setColor(QPalette::Highlight,
+                     m_colours.selection.isValid() ? m_colours.selection : desktop.color(QPalette::Highlight));
+    colours.setColor(QPalette::HighlightedText, m_colours.selectedText.isValid()
+                             ? m_colours.selectedText : desktop.color(QPalette::HighlightedText));
+    setPalette(colours);
+}
+
+QList<int> ReadingSurface::linePlaces(const QStringList &lines) const
+{
+    const QString text = document()->toPlainText();
+    const auto startsLine = [&text](int at) {
+        while (at > 0 && text.at(at - 1) == u' ')
+            --at;
+        return at == 0 || text.at(at - 1) == u'\n';
+    };
+    const auto endsLine = [&text](int at) {
+        while (at < text.size() && text.at(at) == u' ')
+            ++at;
+        return at == text.size() || text.at(at) == u'\n';
+    };
+    QList<int> places;
+    int from = 0;
+    for (const QString &line : lines) {
+        int found = -1;
+        for (int at = text.indexOf(line, from); at >= 0 && found < 0; at = text.indexOf(line, at + 1)) {
+            if (startsLine(at) && endsLine(at + line.size()))
+                found = at;
+        }
+        places.append(found);
+        if (found >= 0)
+            from = found + line.size();
+    }
+    return places;
+}
+
+void ReadingSurface::bringToTop(int position)
+{
+    QTextCursor caret(document());
+    caret.setPosition(position);
+    setTextCursor(caret);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect(caret).top());
+}
+
+QStringList ReadingSurface::sentences()
+{
+    const QString text = document()->toPlainText();
+    const QTextCursor caret = textCursor();
+    int from = caret.selectionStart();
+    // Reading starts where the reader is: a selection is read from its first letter, a caret
+    // from the start of its sentence.
+    const bool fromSelection = caret.hasSelection();
+    if (!fromSelection && !viewport()->rect().intersects(cursorRect(caret))) {
+        const int top = cursorForPosition(QPoint(0, 0)).position();
+        from = top > 0 ? int(text.lastIndexOf(u'\n', top - 1)) + 1 : 0;
+    }
+    m_sentences.clear();
+    QStringList said;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
+        if (end <= from)
+            continue;
+        qsizetype first = fromSelection ? std::max<qsizetype>(start, from) : start;
+        qsizetype last = end;
+        while (first < last && text.at(first).isSpace())
+            ++first;
+        while (last > first && text.at(last - 1).isSpace())
+            --last;
+        if (first == last)
+            continue;
+        m_sentences.append({int(first), int(last)});
+        said.append(text.mid(first, last - first).simplified());
+    }
+    return said;
+}
+
+void ReadingSurface::showSentence(int index)
+{
+    m_shownSentence = index >= 0 && index < m_sentences.size() ? index : -1;
+    showMarks();
+    if (m_shownSentence < 0)
+        return;
+    QTextCursor start(document());
+    start.setPosition(m_sentences.at(index).first);
+    QTextCursor end(document());
+    end.setPosition(m_sentences.at(index).second);
+    const QRect box = cursorRect(start).united(cursorRect(end));
+    const int height = viewport()->height();
+    // Kept in view without moving the caret, which a screen reader would read out.
+    if (box.top() < 0 || box.bottom() > height) {
+        const int above = std::max(0, std::min(height / 4, (height - box.height()) / 2));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + box.top() - above);
+    }
+}
+
+void ReadingSurface::showMarks()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (!m_chosen.href.isEmpty()) {
+        // Marked as a browser marks the link that has the focus.
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(m_chosen.start);
+        mark.cursor.setPosition(m_chosen.end, QTextCursor::KeepAnchor);
+        mark.format.setBackground(palette().brush(QPalette::Highlight));
+        mark.format.setForeground(palette().brush(QPalette::HighlightedText));
+        marks.append(mark);
+    }
+    if (m_shownSentence >= 0) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(m_sentences.at(m_shownSentence).first);
+        mark.cursor.setPosition(m_sentences.at(m_shownSentence).second, QTextCursor::KeepAnchor);
+        mark.format.setBackground(QColor(64, 128, 255, 90));
+        marks.append(mark);
+    }
+    setExtraSelections(marks);
 }
 
 void ReadingSurface::setTextFont(const QString &family, int pixelSize)
@@ -126,14 +294,7 @@ void ReadingSurface::choose(const Link &link)
     caret.setPosition(link.start);
     setTextCursor(caret);
     m_chosen = link;
-    // Marked as a browser marks the link that has the focus.
-    QTextEdit::ExtraSelection mark;
-    mark.cursor = QTextCursor(document());
-    mark.cursor.setPosition(link.start);
-    mark.cursor.setPosition(link.end, QTextCursor::KeepAnchor);
-    mark.format.setBackground(palette().brush(QPalette::Highlight));
-    mark.format.setForeground(palette().brush(QPalette::HighlightedText));
-    setExtraSelections({mark});
+    showMarks();
 
     // A fresh marker for each choice: a screen reader keeps what it has read of an object.
     delete m_linkMarker;
@@ -157,7 +318,7 @@ void ReadingSurface::forgetChosen()
     if (m_chosen.href.isEmpty())
         return;
     m_chosen = Link();
-    setExtraSelections({});
+    showMarks();
     delete m_linkMarker;
     m_linkMarker = nullptr;
 }
@@ -168,10 +329,18 @@ void ReadingSurface::keyPressEvent(QKeyEvent *event)
         follow(m_chosen.href);
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // The desktop's keys for a control's menu, which a text widget leaves to the platform and
+    // not every platform answers; opened at the caret, where the reader is.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        const QPoint caret = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, caret, viewport()->mapToGlobal(caret), modifiers);
+        QApplication::sendEvent(viewport(), &menu);
+        return;
+    }
     // Ctrl+Right ends at the end of the word, as in the desktop's browsers and its own text
     // fields: a screen reader then reads the word passed over. Qt's own stop at the start of
     // the next word leaves it nothing to read.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Right && (modifiers == Qt::ControlModifier
                                           || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
         QTextCursor cursor = textCursor();

@@ -1,6 +1,8 @@
 #ifndef READINGSURFACE_H
 #define READINGSURFACE_H
 
+#include "bookcolours.h"
+
 #include <QAccessible>
 #include <QTextEdit>
 #include <QUrl>
@@ -27,6 +29,20 @@ public:
     // The link that Tab or Shift+Tab chose, while the caret stays at its start.
     QString chosenLink() const { return m_chosen.href; }
 
+    // Where each of `lines` stands as a line of its own, looked for in order after the one
+    // before; -1 for one not found.
+    QList<int> linePlaces(const QStringList &lines) const;
+    // Puts the caret at `position` and its line at the top of the view.
+    void bringToTop(int position);
+    // The book's own colours where `colours` are invalid.
+    void setColours(const BookColours::Colours &colours);
+
+    // The sentences to read aloud, to the end of the page: from the selection if there is one,
+    // else from the sentence at the caret while the caret shows, else from the top of the view.
+    QStringList sentences();
+    // Highlights sentence `index` of those last given and keeps it in view; -1 for none.
+    void showSentence(int index);
+
 Q_SIGNALS:
     void linkFollowed(const QUrl &url);
 
@@ -49,8 +65,16 @@ private:
     void choose(const Link &link);
     void forgetChosen();
     void follow(const QString &href);
+    void render();
+    void paintColours();
+    void showMarks();
 
     QUrl m_page;
+    QString m_html;
+    BookColours::Colours m_colours;
+    // The sentences' places in the text, start and end.
+    QList<std::pair<int, int>> m_sentences;
+    int m_shownSentence = -1;
     QString m_pressedLink;
     Link m_chosen;
     // Stands for the chosen link with assistive technology.

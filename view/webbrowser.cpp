@@ -67,17 +67,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_printHandler = new PrintHandler(m_view, this);
     connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
 
-    addKeys(m_view);
-
     m_contents = new BookContents(m_page, this);
-    // The next and the previous chapter, a larger step than Page Down and Page Up.
-    const auto addChapterKey = [this](QKeyCombination key, auto step) {
-        auto *shortcut = new QShortcut(QKeySequence(key), m_view);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, step);
-    };
-    addChapterKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
-    addChapterKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
 
     m_colours = new BookColours(m_page, this);
     m_colourChoices = new ChoiceGroup(this);
@@ -90,16 +80,13 @@ WebBrowser::WebBrowser(QWidget *parent)
     }
 
     m_readAloud = new ReadAloud(m_page, this);
-    auto *stopReading = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
-    stopReading->setContext(Qt::WidgetWithChildrenShortcut);
-    stopReading->setEnabled(false);
-    connect(stopReading, &QShortcut::activated, m_readAloud, &ReadAloud::stop);
-    connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
     // A reader who goes to another chapter while listening hears that chapter next.
     connect(m_contents, &BookContents::wentTo, this, [this](int index) {
         if (index >= 0 && m_readAloud->isReading())
             m_readAloud->start();
     });
+
+    addKeys(m_view);
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -111,7 +98,8 @@ WebBrowser::WebBrowser(QWidget *parent)
     // The engine's own menu offers saving and the page's source, which do nothing useful here.
     m_page->action(QWebEnginePage::SelectAll)->setText(tr("Select All"));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { showContextMenu(m_view->mapToGlobal(position)); });
 
     m_screenReader = new ScreenReaderWatch(this);
     connect(m_screenReader, &ScreenReaderWatch::runningChanged, this, [this] { followScreenReader(false); });
@@ -134,6 +122,15 @@ void WebBrowser::addKeys(QWidget *target)
     addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
     addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
     addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+    // The next and the previous chapter, a larger step than Page Down and Page Up.
+    addKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
+    addKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
+    // Escape is the view's own key only while something is being read.
+    auto *stopReading = new QShortcut(QKeySequence(Qt::Key_Escape), target);
+    stopReading->setContext(Qt::WidgetWithChildrenShortcut);
+    stopReading->setEnabled(m_readAloud->isReading());
+    connect(stopReading, &QShortcut::activated, m_readAloud, &ReadAloud::stop);
+    connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
 }
 
 void WebBrowser::followScreenReader(bool pageLoaded)
@@ -145,10 +142,19 @@ void WebBrowser::followScreenReader(bool pageLoaded)
         m_surface->hide();
         addKeys(m_surface);
         connect(m_surface, &ReadingSurface::linkFollowed, this, [this](const QUrl &url) { m_page->load(url); });
+        m_surface->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_surface, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+            showContextMenu(m_surface->viewport()->mapToGlobal(position));
+        });
+        m_surface->setColours(BookColours::colours(m_colours->scheme()));
+        connect(m_colours, &BookColours::schemeChanged, m_surface,
+                [this](BookColours::Scheme scheme) { m_surface->setColours(BookColours::colours(scheme)); });
         setTextSize(m_textSize);
     }
     if (!m_surface)
         return;
+    m_contents->setSurface(reading ? m_surface : nullptr);
+    m_readAloud->setSurface(reading ? m_surface : nullptr);
     // Start Page, Back and Forward show a page from its start, as the page does.
     if (reading && (pageLoaded || m_surface->page() != m_page->url()))
         m_surface->showPage(m_page->url());
@@ -388,16 +394,24 @@ void WebBrowser::setTextSize(int level)
                                qRound(m_baseFontSize * percent / 100.0));
 }
 
-void WebBrowser::showContextMenu(const QPoint &position)
+void WebBrowser::showContextMenu(const QPoint &globalPosition)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("contextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Copy,
-                              QWebEnginePage::SelectAll})
-        menu->addAction(m_page->action(action));
+    menu->addAction(m_page->action(QWebEnginePage::Back));
+    menu->addAction(m_page->action(QWebEnginePage::Forward));
+    if (surfaceShown()) {
+        // The same items, acting on the text a screen reader reads.
+        QAction *copy = menu->addAction(m_page->action(QWebEnginePage::Copy)->text(), m_surface, &QTextEdit::copy);
+        copy->setEnabled(m_surface->textCursor().hasSelection());
+        menu->addAction(m_page->action(QWebEnginePage::SelectAll)->text(), m_surface, &QTextEdit::selectAll);
+    } else {
+        menu->addAction(m_page->action(QWebEnginePage::Copy));
+        menu->addAction(m_page->action(QWebEnginePage::SelectAll));
+    }
     addReadingItems(menu);
-    menu->popup(m_view->mapToGlobal(position));
+    menu->popup(globalPosition);
 }
 
 void WebBrowser::addReadingItems(QMenu *menu)
@@ -410,7 +424,7 @@ void WebBrowser::addReadingItems(QMenu *menu)
         QAction *heading = contents->addAction(headings.at(index));
         // The focus goes back to the page before the page moves its own focus to the heading.
         connect(heading, &QAction::triggered, this, [this, index] {
-            m_view->setFocus(Qt::OtherFocusReason);
+            shownView()->setFocus(Qt::OtherFocusReason);
             m_contents->goTo(index);
         });
     }

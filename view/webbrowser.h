@@ -77,7 +77,7 @@ private:
     void placePage();
     bool hasDocument() const;
     void setTextSize(int level);
-    void showContextMenu(const QPoint &position);
+    void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
     void addKeys(QWidget *target);

@@ -1,5 +1,6 @@
 #include "testmain.h"
 #include "enginewait.h"
+#include "speech/standin.h"
 
 #include "view/bookcontents.h"
 #include "view/readaloud.h"
@@ -26,63 +27,6 @@
 #include <memory>
 
 namespace {
-
-const QString Server = QStringLiteral(AMBERVALE_SOURCE_DIR "/tests/speech/speechserver.py");
-
-// The stand-in speech service, started for one test at a pace of its own. Its records come
-// on its standard output as it makes them.
-class StandIn
-{
-public:
-    ~StandIn()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    // Speaking takes `msPerChar` ms a character. Its own language is German, as the
-    // desktop's would be on a German desktop.
-    bool start(const QString &socket, int msPerChar)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (line == "ready")
-                    m_ready = true;
-                else
-                    m_records.append(QJsonDocument::fromJson(line).object());
-            }
-        });
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {Server, QStringLiteral("--socket"), socket, QStringLiteral("--log"), socket + QStringLiteral(".log"),
-                         QStringLiteral("--ms-per-char"), QString::number(msPerChar), QStringLiteral("--echo"),
-                         QStringLiteral("--language"), QStringLiteral("de")});
-        return EngineWait::until([this] { return m_ready || m_process.state() == QProcess::NotRunning; }) && m_ready;
-    }
-
-    QList<QJsonObject> records(const QString &event) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject &record : m_records) {
-            if (record.value(QLatin1String("event")).toString() == event)
-                found.append(record);
-        }
-        return found;
-    }
-    QStringList spoken() const
-    {
-        QStringList texts;
-        for (const QJsonObject &record : records(QStringLiteral("speak")))
-            texts.append(record.value(QLatin1String("text")).toString());
-        return texts;
-    }
-    const QList<QJsonObject> &all() const { return m_records; }
-
-private:
-    QProcess m_process;
-    QList<QJsonObject> m_records;
-    bool m_ready = false;
-};
 
 // The highlight's place against the sentence's, and where the sentence stands in the view.
 const char highlightScript[] = R"((() => {
@@ -195,10 +139,8 @@ QMenu *tst_ReadAloud::openContextMenu()
 
 bool tst_ReadAloud::startStandIn(int msPerChar)
 {
-    const QString socket = m_dir->filePath(QStringLiteral("speech.sock"));
-    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socket));
     m_standIn = std::make_unique<StandIn>();
-    return m_standIn->start(socket, msPerChar);
+    return m_standIn->startIn(m_dir->path(), msPerChar);
 }
 
 bool tst_ReadAloud::waitForSpoken(int count)
@@ -490,7 +432,7 @@ service = subprocess.Popen(["/usr/bin/python3", "%1", "--socket", arguments[4], 
                             "--ms-per-char", "1"], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
 service.stdout.readline()
 open("%2", "w").write(str(service.pid))
-)").arg(Server, pidFile).toUtf8()));
+)").arg(StandIn::server(), pidFile).toUtf8()));
     QVERIFY(loadBook());
     QVERIFY(m_browser->readAloud()->isAvailable());
     m_browser->readAloud()->start();

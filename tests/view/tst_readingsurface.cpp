@@ -1,7 +1,13 @@
 #include "testmain.h"
+#include "a11ystatus.h"
+#include "contrast.h"
 #include "enginewait.h"
+#include "speech/standin.h"
 #include "localwebserver.h"
 #include "resources/elffixture.h"
+#include "view/bookcolours.h"
+#include "view/bookcontents.h"
+#include "view/readaloud.h"
 #include "view/readingsurface.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
@@ -9,6 +15,8 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QClipboard>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -17,45 +25,6 @@
 #include <QTextBlock>
 #include <QStandardPaths>
 #include <QWebEngineView>
-
-// The desktop's accessibility bus as a screen reader's start and end change it: the state a
-// screen reader is running, read and followed through the properties interface. Virtual, as
-// the connection would answer that interface of an object of its own by itself.
-class A11yStatus : public QDBusVirtualObject
-{
-    Q_OBJECT
-
-public:
-    explicit A11yStatus(const QDBusConnection &connection) : m_connection(connection) { }
-
-    void setScreenReader(bool on)
-    {
-        m_screenReader = on;
-        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/a11y/bus"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("PropertiesChanged"));
-        changed << QStringLiteral("org.a11y.Status") << QVariantMap{{QStringLiteral("ScreenReaderEnabled"), on}}
-                << QStringList();
-        m_connection.send(changed);
-    }
-
-    QString introspect(const QString &) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        const QList<QVariant> arguments = message.arguments();
-        if (message.member() != u"Get" || arguments.size() != 2)
-            return false;
-        const bool asked = arguments.at(0).toString() == u"org.a11y.Status"
-                && arguments.at(1).toString() == u"ScreenReaderEnabled";
-        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(asked && m_screenReader))));
-        return true;
-    }
-
-private:
-    QDBusConnection m_connection;
-    bool m_screenReader = false;
-};
 
 // While a screen reader runs, the book is read from a text widget in the page's place: the
 // same pages, links, text size and place as the view.
@@ -76,10 +45,23 @@ private Q_SLOTS:
     void readingPlaceIsScrolledIntoView();
     void controlRightEndsAtTheEndOfTheWord();
     void selectAllAndCopyTakeTheSurfacesText();
+    void contextMenuOffersTheReadingItems_data();
+    void contextMenuOffersTheReadingItems();
+    void contentsPutsTheCaretOnTheHeading();
+    void chapterKeysStepFromTheCaret();
+    void coloursPaintTheSurface_data();
+    void coloursPaintTheSurface();
+    void readAloudReadsFromTheCaretAndMarksTheSentence();
+    void readAloudReadsFromTheSelection();
 
 private:
     bool loadInto(WebBrowser *browser, QString address);
     bool surfaceShown(WebBrowser *browser) const;
+    // The surface in the page's place, with the book's headings known.
+    ReadingSurface *showSurface();
+    QMenu *openContextMenu(ReadingSurface *surface);
+    // The text of the caret's line, as a screen reader reads it out.
+    static QString caretLine(ReadingSurface *surface);
 
     QProcess m_bus;
     std::unique_ptr<A11yStatus> m_status;
@@ -363,6 +345,272 @@ void tst_ReadingSurface::selectAllAndCopyTakeTheSurfacesText()
     QApplication::clipboard()->clear();
     QVERIFY(m_browser->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser));
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("A Word Before You Begin")));
+}
+
+ReadingSurface *tst_ReadingSurface::showSurface()
+{
+    m_status->setScreenReader(true);
+    if (!EngineWait::until([&] { return surfaceShown(m_browser.get()) && m_browser->contents()->headings().size() > 10; }))
+        return nullptr;
+    return m_browser->readingSurface();
+}
+
+QMenu *tst_ReadingSurface::openContextMenu(ReadingSurface *surface)
+{
+    QSignalSpy requested(surface, &QWidget::customContextMenuRequested);
+    QTest::keyClick(surface->window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    if (!EngineWait::forSignals(requested))
+        return nullptr;
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QString tst_ReadingSurface::caretLine(ReadingSurface *surface)
+{
+    QTextCursor line = surface->textCursor();
+    line.movePosition(QTextCursor::StartOfLine);
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    return line.selectedText().trimmed();
+}
+
+void tst_ReadingSurface::contextMenuOffersTheReadingItems_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("right click") << 0 << 0;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("the Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+// The surface's menu is the view's, its items acting on the surface, not on the hidden page.
+void tst_ReadingSurface::contextMenuOffersTheReadingItems()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    QSignalSpy requested(surface, &QWidget::customContextMenuRequested);
+    const QPoint click(120, 90);
+    if (key == 0) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, surface->viewport()->mapToGlobal(click));
+        QApplication::sendEvent(surface->viewport(), &event);
+    } else {
+        QTest::keyClick(surface->window()->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QVERIFY(EngineWait::forSignals(requested));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("contextMenu"));
+    QVERIFY(QRect(surface->mapToGlobal(QPoint(0, 0)), surface->size()).contains(menu->pos()));
+    if (key == 0)
+        QCOMPARE(menu->pos(), surface->viewport()->mapToGlobal(click));
+
+    auto *contents = menu->findChild<QMenu *>(QStringLiteral("contentsMenu"));
+    QVERIFY(contents);
+    QStringList names;
+    for (QAction *heading : contents->actions())
+        names.append(heading->text());
+    QCOMPARE(names, m_browser->contents()->headings());
+    auto *colours = menu->findChild<QMenu *>(QStringLiteral("coloursMenu"));
+    QVERIFY(colours);
+    QCOMPARE(colours->actions(), m_browser->colourChoices());
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("readAloud")));
+
+    const auto item = [&menu](const QString &text) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    QVERIFY(item(QStringLiteral("Copy")));
+    QVERIFY(!item(QStringLiteral("Copy"))->isEnabled());
+    QVERIFY(item(QStringLiteral("Select All")));
+    item(QStringLiteral("Select All"))->trigger();
+    QCOMPARE(surface->textCursor().selectedText().size(), surface->toPlainText().size());
+    menu->close();
+    QVERIFY(openContextMenu(surface));
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(item(QStringLiteral("Copy"))->isEnabled());
+    QApplication::clipboard()->clear();
+    item(QStringLiteral("Copy"))->trigger();
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("A Word Before You Begin")));
+    menu->close();
+}
+
+// Chosen from Contents, a heading comes to the top of the surface with the caret on it, where
+// a screen reader reads on from.
+void tst_ReadingSurface::contentsPutsTheCaretOnTheHeading()
+{
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    const QStringList headings = m_browser->contents()->headings();
+    QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
+    for (int index : {4, 12, 1}) {
+        QMenu *menu = openContextMenu(surface);
+        QVERIFY(menu);
+        auto *contents = menu->findChild<QMenu *>(QStringLiteral("contentsMenu"));
+        contents->actions().at(index)->trigger();
+        menu->close();
+        // At once: the surface is no page that answers later.
+        QCOMPARE(went.size(), 1);
+        QCOMPARE(went.takeFirst().value(0).toInt(), index);
+        QVERIFY(surface->hasFocus());
+        QCOMPARE(caretLine(surface), headings.at(index));
+        QCOMPARE(surface->textCursor().position(), surface->toPlainText().indexOf(headings.at(index)));
+        // At the top of the view, not merely somewhere in it.
+        const QRect caret = surface->cursorRect();
+        QVERIFY2(caret.top() >= 0 && caret.top() < caret.height(), qPrintable(QString::number(caret.top())));
+        QVERIFY(surface->isVisible());
+        QVERIFY(!m_browser->webView()->isVisible());
+    }
+}
+
+void tst_ReadingSurface::chapterKeysStepFromTheCaret()
+{
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    const QStringList headings = m_browser->contents()->headings();
+    QWindow *window = surface->window()->windowHandle();
+    // From the title, each Ctrl+Page Down goes to the next heading.
+    for (int index = 1; index <= 3; ++index) {
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(caretLine(surface), headings.at(index));
+    }
+    // From inside a chapter, Ctrl+Page Up goes to its own heading first, then the one before.
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QVERIFY(caretLine(surface) != headings.at(3));
+    QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(caretLine(surface), headings.at(3));
+    QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(caretLine(surface), headings.at(2));
+    QVERIFY(surface->cursorRect().top() < surface->cursorRect().height());
+    // Past the last heading the caret stays where it is.
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    const int end = surface->textCursor().position();
+    QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(surface->textCursor().position(), end);
+    QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(caretLine(surface), headings.last());
+}
+
+void tst_ReadingSurface::coloursPaintTheSurface_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("Sepia") << int(BookColours::Sepia);
+    QTest::newRow("Night") << int(BookColours::Night);
+}
+
+// The surface takes the chosen colours as the page does, every colour the book writes giving
+// way; the reader keeps the caret, the place and the text size; Book brings the book's back.
+void tst_ReadingSurface::coloursPaintTheSurface()
+{
+    QFETCH(int, scheme);
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, 3));
+    const int size = surface->document()->defaultFont().pixelSize();
+    const int place = surface->toPlainText().indexOf(QStringLiteral("Chapter Two"));
+    surface->bringToTop(place);
+    const int scrolled = surface->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    // The title's own colour, before.
+    const auto colourAt = [surface](const QString &text) {
+        QTextCursor at = surface->document()->find(text);
+        return at.charFormat().foreground().color();
+    };
+    QCOMPARE(colourAt(QStringLiteral("Lamp")), QColor(0, 0, 153));
+
+    m_browser->colourChoices().at(scheme)->trigger();
+    const BookColours::Colours paint = BookColours::colours(BookColours::Scheme(scheme));
+    QCOMPARE(surface->textCursor().position(), place);
+    QCOMPARE(surface->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(surface->document()->defaultFont().pixelSize(), size);
+    const QImage shown = surface->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() - 2).rgb(), paint.page.rgb());
+    // Every piece of text, the title's and the link's included, in the scheme's colours, at
+    // 7:1 at least.
+    for (QTextBlock block = surface->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            const QColor colour = format.foreground().color();
+            QCOMPARE(colour, format.isAnchor() ? paint.link : paint.text);
+            QVERIFY(Contrast::ratio(colour, paint.page) >= 7.0);
+        }
+    }
+
+    m_browser->colourChoices().at(BookColours::Book)->trigger();
+    QCOMPARE(colourAt(QStringLiteral("Lamp")), QColor(0, 0, 153));
+    const QImage book = surface->viewport()->grab().toImage();
+    QCOMPARE(book.pixelColor(book.width() - 2, book.height() - 2), QColor(Qt::white));
+    QCOMPARE(surface->textCursor().position(), place);
+}
+
+void tst_ReadingSurface::readAloudReadsFromTheCaretAndMarksTheSentence()
+{
+    QTemporaryDir dir;
+    StandIn standIn;
+    QVERIFY(dir.isValid() && standIn.startIn(dir.path(), 20));
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    const QStringList headings = m_browser->contents()->headings();
+    m_browser->contents()->goTo(4);
+    QCOMPARE(caretLine(surface), headings.at(4));
+    const int caret = surface->textCursor().position();
+
+    QMenu *menu = openContextMenu(surface);
+    QVERIFY(menu);
+    auto *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
+    QVERIFY(read);
+    QVERIFY(read->isEnabled());
+    QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);
+    read->trigger();
+    menu->close();
+    QVERIFY(EngineWait::until([&] { return standIn.spoken().size() >= 2; }));
+    QCOMPARE(standIn.spoken().first(), headings.at(4));
+    QVERIFY2(surface->toPlainText().mid(caret).simplified().startsWith(
+                     headings.at(4) + u' ' + standIn.spoken().at(1)),
+             qPrintable(standIn.spoken().at(1)));
+    // The sentence being read is marked, the caret stays where the reader left it.
+    QVERIFY(sentences.size() >= 2);
+    const QString current = sentences.last().value(1).toString();
+    const QList<QTextEdit::ExtraSelection> marks = surface->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().cursor.selectedText().simplified(), current);
+    QCOMPARE(surface->textCursor().position(), caret);
+    QVERIFY(surface->viewport()->rect().intersects(surface->cursorRect(marks.first().cursor)));
+
+    // Escape stops it: the mark goes, and nothing more is said.
+    QVERIFY(m_browser->readAloud()->isReading());
+    QTest::keyClick(surface->window()->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!m_browser->readAloud()->isReading());
+    QVERIFY(surface->extraSelections().isEmpty());
+    const int said = standIn.spoken().size();
+    EngineWait::idle(1500);
+    QCOMPARE(standIn.spoken().size(), said);
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+void tst_ReadingSurface::readAloudReadsFromTheSelection()
+{
+    QTemporaryDir dir;
+    StandIn standIn;
+    QVERIFY(dir.isValid() && standIn.startIn(dir.path(), 1));
+    ReadingSurface *surface = showSurface();
+    QVERIFY(surface);
+    // From the middle of a sentence in the middle of the book.
+    const QString from = QStringLiteral("Put the book down when something stirs");
+    QTextCursor selection = surface->document()->find(from);
+    QVERIFY(!selection.isNull());
+    selection.setPosition(selection.selectionStart() + 4);
+    selection.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    surface->setTextCursor(selection);
+    m_browser->readAloud()->start();
+    QVERIFY(EngineWait::until([&] { return standIn.spoken().size() >= 2; }));
+    QVERIFY2(standIn.spoken().first().startsWith(QStringLiteral("the book down when something stirs")),
+             qPrintable(standIn.spoken().first()));
+    m_browser->readAloud()->stop();
+    qunsetenv("SPEECHD_ADDRESS");
 }
 
 AMBERVALE_TEST_MAIN(tst_ReadingSurface)
