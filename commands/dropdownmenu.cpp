@@ -1,6 +1,7 @@
 #include "dropdownmenu.h"
 
 #include "accessibletoggle.h"
+#include "common/accessiblecheckmenu.h"
 
 #include <QAccessible>
 
@@ -12,6 +13,7 @@ DropDownMenu::DropDownMenu(const QString &title, QWidget *parent)
     : QMenu(title, parent)
 {
     QAccessible::installFactory(AccessibleToggle::create);
+    QAccessible::installFactory(AccessibleCheckMenu::create);
 }
 
 void DropDownMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const

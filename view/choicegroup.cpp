@@ -1,6 +1,7 @@
 #include "choicegroup.h"
 
 #include "accessiblechoice.h"
+#include "common/accessiblecheckmenu.h"
 
 #include <QAccessible>
 
@@ -9,6 +10,7 @@ ChoiceGroup::ChoiceGroup(QObject *parent)
 {
     setExclusionPolicy(ExclusionPolicy::Exclusive);
     QAccessible::installFactory(AccessibleChoice::create);
+    QAccessible::installFactory(AccessibleCheckMenu::create);
 }
 
 QAction *ChoiceGroup::addChoice(const QString &text)

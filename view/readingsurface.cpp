@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 
 #include <optional>
 
@@ -258,6 +259,22 @@ QList<ReadingSurface::Link> ReadingSurface::links() const
         }
     }
     return found;
+}
+
+void ReadingSurface::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // Back from a menu, the window is told of as active only after the text has the focus
+    // again, and a screen reader then takes the window for the keyboard's place and reads none
+    // of the caret's moves: the text is told of once more, after the window.
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !hasFocus())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus())
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    });
 }
 
 bool ReadingSurface::focusNextPrevChild(bool next)

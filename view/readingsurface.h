@@ -47,6 +47,7 @@ Q_SIGNALS:
     void linkFollowed(const QUrl &url);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

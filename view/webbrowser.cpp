@@ -429,9 +429,12 @@ void WebBrowser::addReadingItems(QMenu *menu)
         });
     }
     contents->menuAction()->setEnabled(!headings.isEmpty());
-    QMenu *colours = menu->addMenu(tr("Colours"));
+    // Filled before it is added: assistive technology takes a menu for what it holds when it
+    // first meets it.
+    auto *colours = new QMenu(tr("Colours"), menu);
     colours->setObjectName(QStringLiteral("coloursMenu"));
     colours->addActions(m_colourChoices->actions());
+    menu->addMenu(colours);
     if (m_readAloud->isReading()) {
         menu->addAction(tr("Stop Reading"), m_readAloud, &ReadAloud::stop)->setObjectName(QStringLiteral("stopReading"));
         return;

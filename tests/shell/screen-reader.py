@@ -268,6 +268,60 @@ def run_session(program, table):
         failures.check("More free e-books from Palendor" in tab and "link" in tab,
                        "Tab did not announce the link as a link: %r" % tab)
 
+        # The book's own menu, from the keyboard. Contents takes the caret to a chapter's heading,
+        # which is read, and the next line is the chapter's first.
+        def menu_item(name):
+            """Opens the menu and goes down it to `name`; what was said on the way."""
+            said = keys("Shift+F10", "shift+F10")
+            for _ in range(10):
+                if name in " ".join(said[-2:]):
+                    return said
+                said = keys("Down to " + name, "Down")
+            return said
+
+        keys("Control+Home", "Home", held="ctrl")
+        failures.check("Contents" in " ".join(menu_item("Contents")), "Down did not reach Contents in the menu")
+        first = " ".join(keys("Right into Contents", "Right"))
+        failures.check(BOOK_TOP[0] in first, "Contents did not open on the title: %r" % first)
+        for _ in range(4):
+            keys("Down in Contents", "Down")
+        heading = "Chapter Three: Faith in the Dark Hours"
+        failures.check(heading in " ".join(steps[-1][1]), "Down x4 in Contents did not read %s" % heading)
+        chosen = " ".join(keys("Return on a chapter", "Return", quiet=2.0))
+        failures.check(heading in chosen, "the chosen chapter's heading was not read: %r" % chosen)
+        keys("Down to the blank line below the heading", "Down")
+        below = lines_of(keys("Down to the chapter's text", "Down"))
+        failures.check(below and below[0].startswith("There are seasons"),
+                       "Down from the chosen heading read %s, not the chapter's first line" % below)
+
+        # Colours: a group of choices where one is checked, read as such.
+        failures.check("Colours" in " ".join(menu_item("Colours")), "Down did not reach Colours in the menu")
+        book = " ".join(keys("Right into Colours", "Right"))
+        keys("Down in Colours", "Down")
+        night = " ".join(keys("Down to Night", "Down"))
+        failures.check("Book" in book and "Night" in night, "Colours read %r, then %r" % (book, night))
+        keys("Return on Night", "Return")
+        keys("Colours again", "shift+F10")
+        keys("Escape", "Escape")
+
+        # Read Aloud reads on from the caret through the desktop's speech service, besides the
+        # screen reader, and Escape stops it.
+        since = speech.mark()
+        menu_item("Read Aloud")
+        subprocess.run(["xdotool", "key", "Return"])
+        program_said = lambda: [r for r in speech.records[since:]
+                                if r["event"] == "speak" and not r.get("client", "").startswith("orca")]
+        speech.wait_for(lambda: len(program_said()) >= 2, 30)
+        spoken = [r["text"] for r in program_said()]
+        steps.append(("Read Aloud", spoken))
+        failures.check(spoken and spoken[0].startswith("There are seasons"),
+                       "Read Aloud did not start at the caret: %s" % spoken[:2])
+        stop = speech.mark()
+        keys("Escape stops reading", "Escape")
+        clients = {r.get("client") for r in program_said()}
+        failures.check(any(r["event"] in ("cancel", "stop") and r.get("client") in clients
+                           for r in speech.records[stop:]), "Escape did not stop the reading")
+
         if table:
             for name, said in steps:
                 print("%s: %s" % (name, " | ".join(text.strip() for text in said if text.strip())))

@@ -172,7 +172,14 @@ void tst_Accessibility::menuItemsHaveNamesAndMarks()
     for (const QString &name : std::as_const(names)) {
         QVERIFY2(bool(accessibleItem(name)->state().checkable) == toggles.contains(name), qPrintable(name));
         QCOMPARE(accessibleItem(name)->role(), toggles.contains(name) ? QAccessible::CheckBox : QAccessible::MenuItem);
+        // A screen reader passes over an object that has no place in its parent.
+        QAccessibleInterface *holder = accessibleItem(name)->parent();
+        QVERIFY2(holder && holder->indexOfChild(accessibleItem(name)) >= 0, qPrintable(name));
+        QCOMPARE(holder->child(holder->indexOfChild(accessibleItem(name)))->object(), accessibleItem(name)->object());
     }
+    // A menu of toggles belongs to the item that opens it.
+    QCOMPARE(accessibleItem("Toolbar")->parent()->parent()->text(QAccessible::Name), QStringLiteral("View"));
+    QCOMPARE(accessibleItem("Larger")->parent()->parent()->text(QAccessible::Name), QStringLiteral("Font Size"));
     QVERIFY(accessibleItem("Toolbar")->state().checked);
     QVERIFY(accessibleItem("Faith Bar")->state().checked);
     for (const char *size : {"Smaller", "Medium", "Larger"})

@@ -245,7 +245,11 @@ void tst_BookColours::choicesAreReadAsAGroupWhereOneIsChecked()
         read.append(QStringLiteral("%1 %2").arg(choice->text(QAccessible::Name),
                                                 choice->state().checked ? "checked" : "not checked"));
         QCOMPARE(choice->parent()->object(), colours);
+        // A screen reader passes over an object that has no place in its parent.
+        QCOMPARE(choice->parent()->indexOfChild(choice), i);
     }
+    QCOMPARE(group->parent()->text(QAccessible::Name), QStringLiteral("Colours"));
+    QCOMPARE(group->parent()->parent()->object(), menu);
     QCOMPARE(read, QStringList({"Book not checked", "Sepia not checked", "Night checked"}));
 
     // Chosen through assistive technology, as a screen reader's user would.
