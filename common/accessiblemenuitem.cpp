@@ -12,9 +12,27 @@ AccessibleMenuItem::AccessibleMenuItem(QMenu *menu, QAction *action, QAccessible
 {
 }
 
+// An item lives as long as its action, which may stand in a new menu each time one opens (a
+// context menu is made afresh each time): the item is in the menu that shows it.
+QMenu *AccessibleMenuItem::menu() const
+{
+    if (!m_action)
+        return nullptr;
+    QMenu *found = m_menu;
+    for (QObject *owner : m_action->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(owner)) {
+            if (menu->isVisible())
+                return menu;
+            if (!found)
+                found = menu;
+        }
+    }
+    return found;
+}
+
 bool AccessibleMenuItem::isValid() const
 {
-    return m_menu && m_action;
+    return menu();
 }
 
 QObject *AccessibleMenuItem::object() const
@@ -24,12 +42,13 @@ QObject *AccessibleMenuItem::object() const
 
 QWindow *AccessibleMenuItem::window() const
 {
-    return m_menu ? m_menu->window()->windowHandle() : nullptr;
+    QMenu *holder = menu();
+    return holder ? holder->window()->windowHandle() : nullptr;
 }
 
 QAccessibleInterface *AccessibleMenuItem::parent() const
 {
-    return QAccessible::queryAccessibleInterface(m_menu);
+    return QAccessible::queryAccessibleInterface(menu());
 }
 
 QAccessibleInterface *AccessibleMenuItem::child(int) const
@@ -67,8 +86,8 @@ void AccessibleMenuItem::setText(QAccessible::Text, const QString &)
 
 QRect AccessibleMenuItem::rect() const
 {
-    const QRect item = m_menu->actionGeometry(m_action);
-    return item.translated(m_menu->mapToGlobal(QPoint(0, 0)));
+    QMenu *holder = menu();
+    return holder->actionGeometry(m_action).translated(holder->mapToGlobal(QPoint(0, 0)));
 }
 
 QAccessible::Role AccessibleMenuItem::role() const
@@ -79,8 +98,9 @@ QAccessible::Role AccessibleMenuItem::role() const
 QAccessible::State AccessibleMenuItem::state() const
 {
     QAccessible::State state;
-    state.invisible = !m_menu->isVisible() || !m_action->isVisible();
-    state.focused = m_menu->activeAction() == m_action;
+    QMenu *holder = menu();
+    state.invisible = !holder->isVisible() || !m_action->isVisible();
+    state.focused = holder->activeAction() == m_action;
     state.disabled = !m_action->isEnabled();
     state.checkable = true;
     state.checked = m_action->isChecked();

@@ -50,6 +50,8 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override;
 
 private:
+    QMenu *menu() const;
+
     QPointer<QMenu> m_menu;
     QPointer<QAction> m_action;
     QAccessible::Role m_role = QAccessible::CheckBox;

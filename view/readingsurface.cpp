@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -26,6 +27,13 @@ ReadingSurface::ReadingSurface(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     paintColours();
     viewport()->setMouseTracking(true);
+    // Back from a menu, the window is told of as active only after the text has the focus
+    // again, and a screen reader then takes the window for the keyboard's place and reads none
+    // of the caret's moves: the text is told of once more, after the window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (now && now == window()->windowHandle() && hasFocus())
+            QTimer::singleShot(0, this, &ReadingSurface::tellFocus);
+    });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!m_chosen.href.isEmpty() && (textCursor().position() != m_chosen.start || textCursor().hasSelection()))
             forgetChosen();
@@ -261,20 +269,12 @@ QList<ReadingSurface::Link> ReadingSurface::links() const
     return found;
 }
 
-void ReadingSurface::changeEvent(QEvent *event)
+void ReadingSurface::tellFocus()
 {
-    QTextEdit::changeEvent(event);
-    // Back from a menu, the window is told of as active only after the text has the focus
-    // again, and a screen reader then takes the window for the keyboard's place and reads none
-    // of the caret's moves: the text is told of once more, after the window.
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !hasFocus())
+    if (!hasFocus())
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (!hasFocus())
-            return;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    });
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 bool ReadingSurface::focusNextPrevChild(bool next)

@@ -47,7 +47,6 @@ Q_SIGNALS:
     void linkFollowed(const QUrl &url);
 
 protected:
-    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -69,6 +68,7 @@ private:
     void render();
     void paintColours();
     void showMarks();
+    void tellFocus();
 
     QUrl m_page;
     QString m_html;

@@ -179,6 +179,7 @@ def run_session(program, table):
             print("FAIL: Orca said nothing when it started")
             return 1
         speech.settle(1.0, 10)
+        orca_client = speech.records[0].get("client")
 
         since = speech.mark()
         program_log = open(os.path.join(work, "program.log"), "w")
@@ -300,9 +301,17 @@ def run_session(program, table):
         keys("Down in Colours", "Down")
         night = " ".join(keys("Down to Night", "Down"))
         failures.check("Book" in book and "Night" in night, "Colours read %r, then %r" % (book, night))
+        failures.check("not selected" in night, "Night was not read as a choice not yet made: %r" % night)
         keys("Return on Night", "Return")
-        keys("Colours again", "shift+F10")
-        keys("Escape", "Escape")
+        # Chosen, Night is the one checked: the menu again says so.
+        menu_item("Colours")
+        book = " ".join(keys("Right into Colours again", "Right"))
+        keys("Down in Colours again", "Down")
+        night = " ".join(keys("Down to Night again", "Down"))
+        failures.check("not selected" in book and "Night" in night and "not selected" not in night
+                       and "selected" in night, "after Night was chosen, Colours read %r, then %r" % (book, night))
+        keys("Escape from Colours", "Escape")
+        keys("Escape from the menu", "Escape")
 
         # Read Aloud reads on from the caret through the desktop's speech service, besides the
         # screen reader, and Escape stops it.
@@ -310,7 +319,7 @@ def run_session(program, table):
         menu_item("Read Aloud")
         subprocess.run(["xdotool", "key", "Return"])
         program_said = lambda: [r for r in speech.records[since:]
-                                if r["event"] == "speak" and not r.get("client", "").startswith("orca")]
+                                if r["event"] == "speak" and r.get("client") != orca_client]
         speech.wait_for(lambda: len(program_said()) >= 2, 30)
         spoken = [r["text"] for r in program_said()]
         steps.append(("Read Aloud", spoken))
@@ -328,7 +337,8 @@ def run_session(program, table):
         for failure in failures:
             print("FAIL: " + failure)
         if not failures:
-            print("PASS: Orca read the book by lines, characters, words and Say All, and the link as a link")
+            print("PASS: Orca read the book by lines, characters, words and Say All, the link as a link, "
+                  "Contents and Colours in the book's menu, and Read Aloud spoke from the caret")
         return 1 if failures else 0
     finally:
         for process in reversed(processes):

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -258,6 +259,25 @@ void tst_BookColours::choicesAreReadAsAGroupWhereOneIsChecked()
     press->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(m_browser->colours()->scheme(), BookColours::Book);
     QVERIFY(group->child(0)->state().checked && !group->child(2)->state().checked);
+    menu->close();
+
+    // The menu is made afresh each time; the choices are the same, now in the new one.
+    QPointer<QMenu> gone(menu);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
+    QVERIFY(EngineWait::forSignals(requested, 2));
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    colours = menu->findChild<QMenu *>(QStringLiteral("coloursMenu"));
+    group = QAccessible::queryAccessibleInterface(colours);
+    for (int i = 0; i < group->childCount(); ++i) {
+        QAccessibleInterface *choice = group->child(i);
+        QVERIFY(choice && choice->isValid());
+        QCOMPARE(choice->parent()->object(), colours);
+        QCOMPARE(choice->parent()->indexOfChild(choice), i);
+        QCOMPARE(bool(choice->state().checked), i == 0);
+    }
     menu->close();
 }
 
