@@ -5,9 +5,8 @@
 #include <QRegularExpression>
 #include <QWindow>
 
-AccessibleMenuItem::AccessibleMenuItem(QMenu *menu, QAction *action, QAccessible::Role role)
-    : m_menu(menu)
-    , m_action(action)
+AccessibleMenuItem::AccessibleMenuItem(QAction *action, QAccessible::Role role)
+    : m_action(action)
     , m_role(role)
 {
 }
@@ -18,7 +17,7 @@ QMenu *AccessibleMenuItem::menu() const
 {
     if (!m_action)
         return nullptr;
-    QMenu *found = m_menu;
+    QMenu *found = nullptr;
     for (QObject *owner : m_action->associatedObjects()) {
         if (auto *menu = qobject_cast<QMenu *>(owner)) {
             if (menu->isVisible())

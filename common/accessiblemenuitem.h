@@ -15,7 +15,7 @@ class AccessibleMenuItem : public QAccessibleInterface, public QAccessibleAction
 public:
     // `role` is QAccessible::CheckBox for a toggle, QAccessible::RadioButton for one choice of
     // a group.
-    AccessibleMenuItem(QMenu *menu, QAction *action, QAccessible::Role role);
+    AccessibleMenuItem(QAction *action, QAccessible::Role role);
 
     // The interface for `action` as an item of a menu of type `Menu` it stands in, or null where
     // it stands in none.
@@ -24,8 +24,8 @@ public:
     {
         const QList<QObject *> owners = action->associatedObjects();
         for (QObject *owner : owners) {
-            if (auto *menu = qobject_cast<Menu *>(owner))
-                return new AccessibleMenuItem(menu, action, role);
+            if (qobject_cast<Menu *>(owner))
+                return new AccessibleMenuItem(action, role);
         }
         return nullptr;
     }
@@ -52,7 +52,6 @@ public:
 private:
     QMenu *menu() const;
 
-    QPointer<QMenu> m_menu;
     QPointer<QAction> m_action;
     QAccessible::Role m_role = QAccessible::CheckBox;
 };

@@ -196,10 +196,7 @@ void ReadAloud::stop()
     m_reading = false;
     if (m_speech)
         m_speech->stop();
-    if (m_surface)
-        m_surface->showSentence(-1);
-    else
-        runInPage(QStringLiteral("hide()"));
+    showSentence(-1);
     Q_EMIT readingChanged(false);
 }
 
@@ -214,27 +211,26 @@ void ReadAloud::setSurface(ReadingSurface *surface)
 void ReadAloud::collectSentences()
 {
     if (m_surface) {
-        m_sentences = m_surface->sentences();
-        m_next = 0;
-        if (m_sentences.isEmpty())
-            stop();
-        else
-            reachSpeech();
+        readSentences(m_surface->sentences());
         return;
     }
     const quint64 id = m_readingId;
     QPointer<ReadAloud> self(this);
     m_page->runJavaScript(QStringLiteral("(() => {%1 return collect(); })()").arg(QLatin1String(readingScript)),
                           QWebEngineScript::ApplicationWorld, [self, id](const QVariant &sentences) {
-                              if (!self || self->m_readingId != id)
-                                  return;
-                              self->m_sentences = sentences.toStringList();
-                              self->m_next = 0;
-                              if (self->m_sentences.isEmpty())
-                                  self->stop();
-                              else
-                                  self->reachSpeech();
+                              if (self && self->m_readingId == id)
+                                  self->readSentences(sentences.toStringList());
                           });
+}
+
+void ReadAloud::readSentences(const QStringList &sentences)
+{
+    m_sentences = sentences;
+    m_next = 0;
+    if (m_sentences.isEmpty())
+        stop();
+    else
+        reachSpeech();
 }
 
 void ReadAloud::reachSpeech()
@@ -297,10 +293,7 @@ void ReadAloud::speakNext()
         return;
     }
     const int index = m_next++;
-    if (m_surface)
-        m_surface->showSentence(index);
-    else
-        runInPage(QStringLiteral("show(%1)").arg(index));
+    showSentence(index);
     m_speech->say(m_sentences.at(index));
     Q_EMIT sentenceStarted(index, m_sentences.at(index));
 }
@@ -311,9 +304,14 @@ void ReadAloud::setUnavailable(const QString &reason)
     Q_EMIT availabilityChanged();
 }
 
-void ReadAloud::runInPage(const QString &call)
+// The sentence is shown where it was taken from: the screen reader's text, else the page.
+void ReadAloud::showSentence(int index)
 {
-    if (isBook())
-        m_page->runJavaScript(QStringLiteral("(() => {%1 return %2; })()").arg(QLatin1String(readingScript), call),
+    if (m_surface)
+        m_surface->showSentence(index);
+    else if (isBook())
+        m_page->runJavaScript(QStringLiteral("(() => {%1 return %2; })()")
+                                      .arg(QLatin1String(readingScript),
+                                           index < 0 ? QStringLiteral("hide()") : QStringLiteral("show(%1)").arg(index)),
                               QWebEngineScript::ApplicationWorld);
 }

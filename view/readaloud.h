@@ -46,11 +46,13 @@ Q_SIGNALS:
 private:
     bool isBook() const;
     void collectSentences();
+    void readSentences(const QStringList &sentences);
     void reachSpeech();
     void makeSpeech();
     void speakNext();
     void setUnavailable(const QString &reason);
-    void runInPage(const QString &call);
+    // Highlights sentence `index` of this reading, -1 for none.
+    void showSentence(int index);
 
     QPointer<QWebEnginePage> m_page;
     QPointer<ReadingSurface> m_surface;
