@@ -60,6 +60,9 @@ private Q_SLOTS:
 
 private:
     void openWindow(bool realView);
+    // The main window afresh with the real view, once the book has loaded in it; null when it
+    // does not load.
+    WebBrowser *openBookWindow();
     // Opens the book's context menu with Shift+F10 and moves down it to `item`; false when
     // either does not come about.
     bool openContextMenuAt(const QString &item);
@@ -112,6 +115,15 @@ void tst_Accessibility::openWindow(bool realView)
     m_form = new Form1(*m_platform);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+WebBrowser *tst_Accessibility::openBookWindow()
+{
+    delete m_form;
+    openWindow(true);
+    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    return EngineWait::forSignals(loaded) ? view : nullptr;
 }
 
 void tst_Accessibility::initTestCase()
@@ -334,11 +346,8 @@ void tst_Accessibility::tabVisitsViewFaithBarAndEveryToolbarButton()
 
 void tst_Accessibility::viewKeysSelectCopyAndFind()
 {
-    delete m_form;
-    openWindow(true);
-    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QVERIFY(EngineWait::forSignals(loaded));
+    WebBrowser *view = openBookWindow();
+    QVERIFY(view);
     ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
 
     QApplication::clipboard()->clear();
@@ -376,11 +385,8 @@ void tst_Accessibility::tabStopsShowAFocusMark()
 
 void tst_Accessibility::tabOutOfTheBookShowsWhereTheFocusWent()
 {
-    delete m_form;
-    openWindow(true);
-    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QVERIFY(loaded.wait(30000));
+    WebBrowser *view = openBookWindow();
+    QVERIFY(view);
     QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
     // As after a click into the book: no keyboard travel shown yet.
     m_form->setAttribute(Qt::WA_KeyboardFocusChange, false);
@@ -473,11 +479,9 @@ void tst_Accessibility::ctrlFOutsideTheBookOpensItsFindDialog()
 
 void tst_Accessibility::altKeysGoBackForwardAndToTheStartPage()
 {
-    delete m_form;
-    openWindow(true);
-    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
+    WebBrowser *view = openBookWindow();
+    QVERIFY(view);
     QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QVERIFY(loaded.wait(30000));
     const QUrl book = view->webPage()->url();
     const QString other = QStringLiteral("data:text/html,<title>Other</title><p>Another page</p>");
     QVERIFY(view->Navigate2(other));
@@ -503,11 +507,8 @@ void tst_Accessibility::altKeysGoBackForwardAndToTheStartPage()
 
 void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
 {
-    delete m_form;
-    openWindow(true);
-    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QVERIFY(loaded.wait(30000));
+    WebBrowser *view = openBookWindow();
+    QVERIFY(view);
 
     QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
     const QPoint inTheBook = view->webView()->mapTo(m_form, view->webView()->rect().center());
@@ -572,11 +573,8 @@ void tst_Accessibility::contextMenuOpensFromTheKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    delete m_form;
-    openWindow(true);
-    auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    QVERIFY(EngineWait::forSignals(loaded));
+    WebBrowser *view = openBookWindow();
+    QVERIFY(view);
     ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
 
     QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);

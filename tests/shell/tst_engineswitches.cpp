@@ -3,6 +3,7 @@
 // alone, and the banner's command gets the environment the program was started with, those
 // variables included.
 
+#include "startedwindow.h"
 #include "about/aboutbox.h"
 #include "about/banner.h"
 #include "about/dialog.h"
@@ -46,16 +47,6 @@ quint16 freePort()
 
 Setting *setting = nullptr;
 
-Form1 *mainWindow()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *form = qobject_cast<Form1 *>(window); form && form->isVisible())
-            return form;
-    }
-    return nullptr;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -85,15 +76,7 @@ private:
 void tst_EngineSwitches::initTestCase()
 {
     QVERIFY(setting && setting->debuggingPort && setting->folder->isValid());
-    // The splash first, then the main window with the book: the engine runs by then.
-    QSignalSpy windows(qApp, &QGuiApplication::focusWindowChanged);
-    while (!mainWindow())
-        QVERIFY(windows.wait(15000));
-    auto *view = qobject_cast<WebBrowser *>(mainWindow()->WebBrowser1());
-    QVERIFY(view);
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    if (view->webPage()->url().isEmpty() || view->webPage()->isLoading())
-        QVERIFY(loaded.wait(30000));
+    QVERIFY(StartedWindow::bookView());
 }
 
 void tst_EngineSwitches::takeOverLeavesTheEngineOnlyTheProgramsSwitches_data()

@@ -1,6 +1,7 @@
 // The program started as main() starts it, with the book out of this test's own file: what a
 // screen reader finds in the main window once the book is shown.
 
+#include "startedwindow.h"
 #include "shell/desktopplatform.h"
 #include "shell/form1.h"
 #include "shell/startup.h"
@@ -75,32 +76,12 @@ class tst_Startup : public QObject
 
 private Q_SLOTS:
     void screenReaderReachesTheWholeBook();
-
-private:
-    static Form1 *mainWindow();
 };
-
-Form1 *tst_Startup::mainWindow()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *form = qobject_cast<Form1 *>(window); form && form->isVisible())
-            return form;
-    }
-    return nullptr;
-}
 
 void tst_Startup::screenReaderReachesTheWholeBook()
 {
-    // The splash first, then the main window.
-    QSignalSpy windows(qApp, &QGuiApplication::focusWindowChanged);
-    while (!mainWindow())
-        QVERIFY(windows.wait(15000));
-    auto *view = qobject_cast<WebBrowser *>(mainWindow()->WebBrowser1());
+    WebBrowser *view = StartedWindow::bookView();
     QVERIFY(view);
-    QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    if (view->webPage()->url().isEmpty() || view->webPage()->isLoading())
-        QVERIFY(loaded.wait(30000));
 
     // A screen reader comes along: the engine builds the page's tree and tells of it.
     AccessibilityEvents events;
