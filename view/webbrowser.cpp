@@ -25,6 +25,24 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+static bool isReaderInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 WebBrowser::WebBrowser(QWidget *parent)
     : DocumentView(parent)
 {
@@ -202,23 +220,35 @@ bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-    else if (watched->parent() == m_view
-             && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
-                 || event->type() == QEvent::TouchBegin))
-        m_page->readerActed();
+    else if (watched->parent() == m_view && isReaderInput(event->type())) {
+        // The page waits for its dialog's answer: what the reader does to it meanwhile would
+        // reach it only afterwards, as if given to whatever it asks next.
+        if (m_page->dialog())
+            return true;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+            || event->type() == QEvent::TouchBegin)
+            m_page->readerActed();
+    }
     return DocumentView::eventFilter(watched, event);
+}
+
+void WebBrowser::hideEvent(QHideEvent *event)
+{
+    // A page's dialog goes with the window that shows its page.
+    m_page->readerCommanded();
+    DocumentView::hideEvent(event);
 }
 
 // Every command counts as the reader acting in the page, whether or not it succeeds.
 bool WebBrowser::Navigate(QString &address)
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     return load(address);
 }
 
 bool WebBrowser::Navigate2(QString address)
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     return load(address);
 }
 
@@ -240,7 +270,7 @@ bool WebBrowser::load(const QString &address)
 
 bool WebBrowser::GoBack()
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     if (m_printHandler->isBusy() || !m_page->history()->canGoBack())
         return false;
     m_page->history()->back();
@@ -249,7 +279,7 @@ bool WebBrowser::GoBack()
 
 bool WebBrowser::GoForward()
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     if (m_printHandler->isBusy() || !m_page->history()->canGoForward())
         return false;
     m_page->history()->forward();
@@ -258,7 +288,7 @@ bool WebBrowser::GoForward()
 
 bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> input)
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     if (option != DoDefault && option != PromptUser && option != DontPromptUser)
         return false;
     switch (command) {
@@ -298,7 +328,7 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
 
 bool WebBrowser::SetFocus()
 {
-    m_page->readerActed();
+    m_page->readerCommanded();
     // Keyboard focus lives in the active window; taking it elsewhere would change nothing
     // a keystroke could reach.
     QWidget *view = shownView();
