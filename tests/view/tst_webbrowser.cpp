@@ -644,7 +644,12 @@ void tst_WebBrowser::linkFollowsRedirects()
 
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QVERIFY(clickLink(QStringLiteral("link")));
-    QVERIFY(loaded.wait(engineTimeout));
+    // Where the click led nowhere, what the page and the server knew of it.
+    QVERIFY2(loaded.wait(engineTimeout),
+             qPrintable(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
+                     "[location.href, document.readyState, document.hasFocus(),"
+                     " performance.getEntriesByType('paint').map(e => e.name)].join(' ')")).toString()
+                        + u' ' + server.requests().join(u',')));
     if (secure) {
         // Nothing answers TLS here: the view tried the secure address and says it could not.
         QCOMPARE(m_browser->webPage()->url(), server.secureUrl(QStringLiteral("arrived.html")));
