@@ -2,9 +2,12 @@
 
 #include "requestguard.h"
 
+#include "common/fixedbox.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -186,6 +189,15 @@ bool GuardedPage::ask(QDialog *dialog)
     const QPointer<QDialog> shown(dialog);
     dialog->setObjectName(QStringLiteral("pageDialog"));
     dialog->setWindowModality(Qt::NonModal);
+    // A box that answers a page is no window to keep: nothing to minimise or maximise, and
+    // its title, the site that asks, keeps the room that those buttons would take.
+    FixedBox::keepFixed(dialog);
+    // Wide enough for the window manager's bold title beside its icon and close button: the
+    // box would fit its text alone, and a short message cut the site's name short.
+    QFont title = dialog->font();
+    title.setBold(true);
+    dialog->setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }")
+                                  .arg(QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 48));
     QEventLoop loop;
     bool accepted = false;
     connect(dialog, &QDialog::accepted, &loop, [&accepted] { accepted = true; });
@@ -200,6 +212,9 @@ bool GuardedPage::ask(QDialog *dialog)
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_dialog = dialog;
     dialog->show();
+    // The keys are for the question: a window manager gives a new window of a running
+    // program no focus of its own accord.
+    dialog->activateWindow();
     loop.exec();
     delete shown.data();
     if (page)
