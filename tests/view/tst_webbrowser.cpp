@@ -578,9 +578,15 @@ QString tst_WebBrowser::writeBook(const QByteArray &body)
     return StartPage::address(program);
 }
 
-// As the reader does it, with the mouse.
+// As the reader does it, with the mouse. The engine drops input that reaches a page before it
+// has first shown its content, which on a busy machine comes well after loadFinished: a click
+// right after the load went nowhere, and the server never heard of the link (one run in ten).
 bool tst_WebBrowser::clickLink(const QString &id)
 {
+    const QString painted = QStringLiteral(
+            "performance.getEntriesByType('paint').some(e => e.name == 'first-contentful-paint')");
+    if (!EngineWait::until([&] { return EngineWait::evaluateApart(m_browser->webPage(), painted).toBool(); }))
+        return false;
     const QVariantList box = EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
             "(() => { const r = document.getElementById('%1').getBoundingClientRect();"
             " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(id)).toList();
