@@ -28,7 +28,7 @@ static constexpr int printResolution = 600;
 // at one and a half times what the screen can show, a page stays sharp zoomed in a little and
 // takes a quarter of the time and memory it takes at 300 dpi (the book's preview came in
 // three seconds instead of under one).
-static int previewResolution(const QWidget *preview)
+int PrintHandler::previewResolution(const QWidget *preview)
 {
     const qreal screenDotsPerInch = preview->logicalDpiX() * preview->devicePixelRatioF();
     return qBound(96, qRound(1.5 * screenDotsPerInch), 300);
@@ -84,7 +84,7 @@ static void marginsInWholePoints(QPrinter &printer)
 
 // Many printers cannot print closer than a few millimetres to the edge: a page keeps 10 mm clear
 // on every side, and more where the printer needs it, unless the reader sets other margins.
-static void keepClearOfEdges(QPrinter &printer)
+void PrintHandler::keepClearOfEdges(QPrinter &printer)
 {
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
