@@ -80,6 +80,8 @@ BookView::BookView(QWidget *parent)
 {
     setObjectName(QStringLiteral("bookView"));
     setDocument(new BookDocument(this));
+    // A browser's margin around a page.
+    document()->setDocumentMargin(8);
     setFrameShape(QFrame::NoFrame);
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -109,6 +111,11 @@ QString withTextAfterBlocksInBlocks(QString html)
 {
     const QRegularExpression blockEnd(QStringLiteral("</div\\s*>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression bodyEnd(QStringLiteral("</body\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    // A browser draws no line for a line break that ends a block; Qt's reader would.
+    static const QRegularExpression lastBreak(
+            QStringLiteral("<br\\s*/?>((?:\\s|</(?:font|b|i|u|em|strong|span|a)\\s*>)*</div\\s*>)"),
+            QRegularExpression::CaseInsensitiveOption);
+    html.replace(lastBreak, QStringLiteral("\\1"));
     const int blocks = html.count(blockEnd);
     if (blocks == 0)
         return html;
