@@ -11,8 +11,10 @@ if [[ "${1:-}" == "--test" ]]; then
     # The closing-order test drives the windows under a window manager; the no-trace test
     # runs a session bus of its own. The screen reader test runs Orca on the accessibility
     # bus (at-spi2-core), sending it keys with xdotool; dbus-bin has dbus-send. The stand-in
-    # speech service is a Python script.
-    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core python3)
+    # speech service is a Python script. A GNOME desktop brings the Wayland plugin, orca and
+    # speech-dispatcher: the tests run beside them as a reader's desktop has them.
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core python3
+               qt6-wayland speech-dispatcher)
 fi
 
 missing=()

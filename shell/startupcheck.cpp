@@ -2,6 +2,7 @@
 
 #include "runtimefolderfallback.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +41,22 @@ QStringList platformNames(const QString &platforms)
 bool isWayland(const QString &platform)
 {
     return platform.startsWith(QLatin1String("wayland"));
+}
+
+// Where the Wayland plugin connects, as libwayland-client finds it.
+bool hasWaylandCompositor(const QProcessEnvironment &environment)
+{
+    if (!environment.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty())
+        return true;
+    QString socket = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    if (!socket.startsWith(u'/')) {
+        const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (runtime.isEmpty())
+            return false;
+        socket = runtime + u'/' + socket;
+    }
+    struct stat status {};
+    return ::stat(QFile::encodeName(socket).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 // Qt's last words name the platform plugins that are installed: where none of those asked for
@@ -127,6 +146,8 @@ QString StartupCheck::platforms(const QProcessEnvironment &environment)
     if (environment.value(QStringLiteral("DISPLAY")).isEmpty() || names.isEmpty()
         || !std::all_of(names.cbegin(), names.cend(), isWayland))
         return {};
+    if (!hasWaylandCompositor(environment))
+        return QStringLiteral("xcb");
     return asked + QStringLiteral(";xcb");
 }
 

@@ -19,8 +19,9 @@ public:
     static QString engineProblem(bool root, const QProcessEnvironment &environment);
     // The platforms for Qt to try, in order, where the environment asks for Wayland alone: on
     // a desktop that also has an X display, the reader starts there when Wayland cannot serve
-    // it (its plugin, a package of its own, may not be installed). Empty where Qt's own choice
-    // stands.
+    // it (its plugin, a package of its own, may not be installed), and goes there at once when
+    // no Wayland compositor listens (the plugin would say so on stderr before giving up).
+    // Empty where Qt's own choice stands.
     static QString platforms(const QProcessEnvironment &environment);
     // For the application object's construction: a display that is named but cannot be reached,
     // or a platform whose plugin is not installed, ends the start with one line and status 1

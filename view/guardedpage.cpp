@@ -2,7 +2,15 @@
 
 #include "requestguard.h"
 
+#include "common/fixedbox.h"
+
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QTranslator>
@@ -14,6 +22,7 @@
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace {
 
@@ -55,6 +64,20 @@ QString leavePageQuestion()
 bool isWebAddress(const QUrl &url)
 {
     return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+// Over the window that shows the page, not inside its view: what reaches the view's widgets
+// counts as the reader's doing in the page.
+QWidget *dialogParent(QWebEnginePage *page)
+{
+    QWebEngineView *view = QWebEngineView::forPage(page);
+    return view ? view->window() : nullptr;
+}
+
+QString dialogTitle(const QUrl &securityOrigin)
+{
+    const QString site = securityOrigin.host().isEmpty() ? securityOrigin.toDisplayString() : securityOrigin.host();
+    return QCoreApplication::translate("GuardedPage", "%1 says").arg(site);
 }
 
 } // namespace
@@ -134,20 +157,79 @@ void GuardedPage::readerActed()
     m_dialogsShown = 0;
 }
 
+// Answering the page's dialog is not leave to ask again: the page's next dialogs wait for the
+// reader's next step, and are dropped until then.
+void GuardedPage::readerCommanded()
+{
+    if (!m_dialog) {
+        readerActed();
+        return;
+    }
+    m_dialogsShown = dialogsInARow;
+    m_dialog->reject();
+}
+
 // Counted for the whole view: whichever origin or frame asks, and wherever the site has moved
 // on to, it is the one page in front of the reader.
 bool GuardedPage::mayShowDialog()
 {
-    if (m_dialogsShown >= dialogsInARow)
+    if (m_dialog || m_dialogsShown >= dialogsInARow)
         return false;
     ++m_dialogsShown;
     return true;
 }
 
+// The engine waits for the answer: the event loop runs meanwhile, so that the toolbar, the
+// menus and the window's own buttons stay the reader's, as a browser's page dialog keeps the
+// browser's own controls free. Whatever closes the dialog, the page or its window, ends the
+// wait.
+bool GuardedPage::ask(QDialog *dialog)
+{
+    const QPointer<GuardedPage> page(this);
+    const QPointer<QDialog> shown(dialog);
+    dialog->setObjectName(QStringLiteral("pageDialog"));
+    dialog->setWindowModality(Qt::NonModal);
+    // A box that answers a page is no window to keep: nothing to minimise or maximise, and
+    // its title, the site that asks, keeps the room that those buttons would take.
+    FixedBox::keepFixed(dialog);
+    // Wide enough for the window manager's bold title beside its icon and close button: the
+    // box would fit its text alone, and a short message cut the site's name short.
+    QFont title = dialog->font();
+    title.setBold(true);
+    dialog->setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }")
+                                  .arg(QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 48));
+    QEventLoop loop;
+    bool accepted = false;
+    connect(dialog, &QDialog::accepted, &loop, [&accepted] { accepted = true; });
+    // A message box finishes with the button's own code, not as accepted.
+    if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        connect(box, &QMessageBox::buttonClicked, &loop, [&accepted, box](QAbstractButton *button) {
+            accepted = box->buttonRole(button) == QMessageBox::AcceptRole;
+        });
+    }
+    connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_dialog = dialog;
+    dialog->show();
+    // The keys are for the question: a window manager gives a new window of a running
+    // program no focus of its own accord.
+    dialog->activateWindow();
+    loop.exec();
+    delete shown.data();
+    if (page)
+        m_dialog = nullptr;
+    return accepted;
+}
+
 void GuardedPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
-    if (mayShowDialog())
-        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    if (!mayShowDialog())
+        return;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, dialogTitle(securityOrigin), msg, QMessageBox::Ok,
+                                dialogParent(this));
+    box->setTextFormat(Qt::PlainText);
+    ask(box);
 }
 
 bool GuardedPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
@@ -156,13 +238,32 @@ bool GuardedPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &m
     // the engine's question itself is only a page asking.
     if (msg == leavePageQuestion())
         return true;
-    return mayShowDialog() && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    if (!mayShowDialog())
+        return false;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, dialogTitle(securityOrigin), msg,
+                                QMessageBox::Ok | QMessageBox::Cancel, dialogParent(this));
+    box->setTextFormat(Qt::PlainText);
+    return ask(box);
 }
 
 bool GuardedPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                                    QString *result)
 {
-    return mayShowDialog() && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    if (!mayShowDialog())
+        return false;
+    auto *input = new QInputDialog(dialogParent(this));
+    input->setWindowTitle(dialogTitle(securityOrigin));
+    input->setLabelText(msg);
+    // The page's words are shown as they are: a label would take markup for its own.
+    for (QLabel *label : input->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    input->setTextValue(defaultValue);
+    QString typed;
+    connect(input, &QInputDialog::textValueSelected, this, [&typed](const QString &text) { typed = text; });
+    if (!ask(input))
+        return false;
+    *result = typed;
+    return true;
 }
 
 // What a page writes to its console is the site's business: it stays off the reader's stderr.

@@ -1,7 +1,10 @@
 #ifndef GUARDEDPAGE_H
 #define GUARDEDPAGE_H
 
+#include <QPointer>
 #include <QWebEnginePage>
+
+class QDialog;
 
 class RequestGuard;
 
@@ -20,8 +23,12 @@ public:
 
     explicit GuardedPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
-    // The reader clicked or typed in the page, or gave the view a command.
+    // The reader clicked or typed in the page, or gave the view a command. A command also
+    // closes the page's dialog, answered as Cancel: the reader is going elsewhere.
     void readerActed();
+    void readerCommanded();
+    // The page's dialog, while one is up; the page takes no input meanwhile.
+    QDialog *dialog() const { return m_dialog; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -34,9 +41,12 @@ protected:
 
 private:
     bool mayShowDialog();
+    // Shows `dialog` for the page alone: the rest of the window stays the reader's.
+    bool ask(QDialog *dialog);
 
     RequestGuard *m_guard = nullptr;
     int m_dialogsShown = 0;
+    QPointer<QDialog> m_dialog;
     // The last load the reader or the program started goes to a web address.
     bool m_leavingForWeb = false;
 };

@@ -28,6 +28,24 @@
 
 namespace {
 
+bool isReaderInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isBookAddress(const QUrl &url)
 {
     return url.scheme() == u"res";
@@ -46,7 +64,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_bookPrinter = new BookPrinter(m_book, this);
     connect(m_bookPrinter, &BookPrinter::printingFinished, this, &WebBrowser::printingFinished);
     connect(m_book, &BookView::linkFollowed, this, [this](const QUrl &url) {
-        readerActed();
+        readerCommanded();
         open(url);
     });
     m_book->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -208,23 +226,35 @@ bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-    else if (m_view && watched->parent() == m_view
-             && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
-                 || event->type() == QEvent::TouchBegin))
-        readerActed();
+    else if (m_view && watched->parent() == m_view && isReaderInput(event->type())) {
+        // The page waits for its dialog's answer: what the reader does to it meanwhile would
+        // reach it only afterwards, as if given to whatever it asks next.
+        if (m_page->dialog())
+            return true;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+            || event->type() == QEvent::TouchBegin)
+            m_page->readerActed();
+    }
     return DocumentView::eventFilter(watched, event);
 }
 
+void WebBrowser::hideEvent(QHideEvent *event)
+{
+    // A page's dialog goes with the window that shows its page.
+    readerCommanded();
+    DocumentView::hideEvent(event);
+}
+
 // Every command counts as the reader acting in the page, whether or not it succeeds.
-void WebBrowser::readerActed()
+void WebBrowser::readerCommanded()
 {
     if (m_page)
-        m_page->readerActed();
+        m_page->readerCommanded();
 }
 
 bool WebBrowser::Navigate(QString &address)
 {
-    readerActed();
+    readerCommanded();
     if (address.isEmpty())
         return false;
     return open(address.startsWith(QLatin1String("res:"), Qt::CaseInsensitive) ? ResScheme::toUrl(address)
@@ -233,7 +263,7 @@ bool WebBrowser::Navigate(QString &address)
 
 bool WebBrowser::Navigate2(QString address)
 {
-    readerActed();
+    readerCommanded();
     return !address.isEmpty() && open(QUrl(address));
 }
 
@@ -254,13 +284,13 @@ bool WebBrowser::open(const QUrl &url)
 
 bool WebBrowser::GoBack()
 {
-    readerActed();
+    readerCommanded();
     return goTo(m_current - 1);
 }
 
 bool WebBrowser::GoForward()
 {
-    readerActed();
+    readerCommanded();
     return goTo(m_current + 1);
 }
 
@@ -354,7 +384,7 @@ bool WebBrowser::isPrinting() const
 
 bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> input)
 {
-    readerActed();
+    readerCommanded();
     if (option != DoDefault && option != PromptUser && option != DontPromptUser)
         return false;
     const bool book = showsBook();
@@ -396,7 +426,7 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
 
 bool WebBrowser::SetFocus()
 {
-    readerActed();
+    readerCommanded();
     // Keyboard focus lives in the active window; taking it elsewhere would change nothing
     // a keystroke could reach.
     QWidget *view = shownView();

@@ -84,6 +84,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -102,7 +103,7 @@ private:
     void followWebPage(const QUrl &url);
     void webLoadFinished(bool ok);
     bool isPrinting() const;
-    void readerActed();
+    void readerCommanded();
     void placePage();
     void setTextSize(int level);
     void showContextMenu(const QPoint &globalPosition);

@@ -1,6 +1,8 @@
 #include "testmain.h"
 #include "testplatform.h"
 #include "enginewait.h"
+#include "localwebserver.h"
+#include "shownwindow.h"
 
 #include "commands/menubar.h"
 #include "commands/menuitem.h"
@@ -12,6 +14,9 @@
 #include "view/webbrowser.h"
 
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -32,6 +37,8 @@ private Q_SLOTS:
     void findFromMenuAndToolbarOpensOneDialog();
     void largerTextIsLargerThanSmaller();
     void printWhileLoadingIsRefused();
+    void pageDialogLeavesTheWindowFree_data();
+    void pageDialogLeavesTheWindowFree();
 
 private:
     WebBrowser *view() const { return static_cast<WebBrowser *>(m_form->WebBrowser1()); }
@@ -39,6 +46,7 @@ private:
     bool showsBook() { return view()->showsBook() && view()->bookView()->toPlainText().contains(QLatin1String("Palendor")); }
     QScrollBar *scrolled() const { return view()->bookView()->verticalScrollBar(); }
 
+    LocalWebServer m_web;
     std::unique_ptr<TestPlatform> m_platform;
     QPointer<Form1> m_form;
 };
@@ -142,6 +150,65 @@ void tst_CommandsView::printWhileLoadingIsRefused()
     QVERIFY(!view()->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
     QVERIFY(!view()->ExecWB(DocumentView::Print, DocumentView::PromptUser));
     ENGINE_TRY_VERIFY(!view()->webPage()->isLoading());
+}
+
+// What the reader clicks while a web page's dialog is up: a toolbar button, or File > Exit.
+void tst_CommandsView::pageDialogLeavesTheWindowFree_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("arrival");
+    QTest::newRow("Back") << int(ToolbarCommands::BackButton) << "book";
+    QTest::newRow("Start Page") << int(ToolbarCommands::StartPageButton) << "book";
+    QTest::newRow("More Free E-Books") << int(ToolbarCommands::MoreFreeEBooksButton) << "maker";
+    QTest::newRow("Exit") << int(ToolbarCommands::ExitButton) << "closed";
+    QTest::newRow("File > Exit") << 0 << "ended";
+}
+
+// A page's dialog holds its page, not the window: the toolbar and the menus work while it is
+// up, and going elsewhere closes it.
+void tst_CommandsView::pageDialogLeavesTheWindowFree()
+{
+    QFETCH(int, button);
+    QFETCH(QString, arrival);
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("trap.html"),
+                       "<title>trap</title><script>for (let i = 0; i < 1000; ++i) alert('trap ' + i);</script>"));
+    const QUrl trap = server.url(QStringLiteral("trap.html"));
+    bool clicked = false;
+    whenShown<QMessageBox>(m_form, [&](QMessageBox *) {
+        clicked = true;
+        if (button != 0) {
+            click(button);
+            return;
+        }
+        QMenuBar *bar = m_form->menuBar();
+        QAction *file = bar->actions().constFirst();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+        QMenu *menu = file->menu();
+        if (menu->isVisible()) {
+            QAction *exit = m_form->menus()->mnuFileExit->action();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
+        }
+    });
+    QVERIFY(view()->Navigate2(trap.toString()));
+    ENGINE_TRY_VERIFY(clicked);
+    const auto dialogShown = [] {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); });
+    };
+    ENGINE_TRY_VERIFY(!dialogShown());
+    if (arrival == u"book")
+        ENGINE_TRY_VERIFY(showsBook());
+    else if (arrival == u"maker")
+        ENGINE_TRY_COMPARE(view()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
+    else if (arrival == u"closed")
+        ENGINE_TRY_VERIFY(!m_form);
+    else
+        ENGINE_TRY_COMPARE(m_platform->endCount, 1);
+    QVERIFY(!EngineWait::until(dialogShown, 1000));
+    QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 
 AMBERVALE_TEST_MAIN(tst_CommandsView)

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -88,6 +89,8 @@ private:
     QTimer m_watcher;
     QString m_pageText;
     bool m_asking = false;
+    int m_question = 0;
+    QPointer<QWebEnginePage> m_watchedPage;
     int m_previewPages = 0;
     int m_sentencesRead = 0;
 };
@@ -119,9 +122,22 @@ bool Walk::pageShows(const QString &text)
         m_pageText = browser->bookView()->toPlainText();
         return m_pageText.contains(text);
     }
+    // The engine never answers a question put to a page that is then left, as Back or Start
+    // Page leave the one the question went to: once another page has loaded, the walk asks
+    // that one instead of waiting on.
+    QWebEnginePage *page = browser->webPage();
+    if (m_watchedPage != page) {
+        m_watchedPage = page;
+        connect(page, &QWebEnginePage::loadFinished, this, [this] {
+            ++m_question;
+            m_asking = false;
+        });
+    }
     if (!m_asking) {
         m_asking = true;
-        browser->webPage()->toPlainText([this](const QString &shown) {
+        page->toPlainText([this, question = ++m_question](const QString &shown) {
+            if (question != m_question)
+                return;
             m_pageText = shown;
             m_asking = false;
         });

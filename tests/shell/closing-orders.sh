@@ -150,11 +150,15 @@ has_atom() { xprop -id "$1" "$2" 2>/dev/null | grep -q "$3"; }
 order_splash_closed_early() {
     local splash
     splash=$(await_window "$splash_title") || return
-    has_atom "$splash" _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE || fail "the window manager offers no close on the splash"
-    has_atom "$splash" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR || fail "the splash is in the taskbar"
+    # The splash lives three seconds from its start: it is closed at once, with what the window
+    # manager made of it read in the same step, and the rest is checked afterwards.
+    local made
+    made=$(xprop -id "$splash" _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE 2>/dev/null)
+    close_window "$splash"
+    [[ $made == *_NET_WM_ACTION_CLOSE* ]] || fail "the window manager offers no close on the splash"
+    [[ $made == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the splash is in the taskbar"
     # The watcher must be seen to see, or its silence below would prove nothing.
     within 20 grep -sqx "$splash_title" "$work/seen" || fail "the watcher saw no window"
-    close_window "$splash"
     expect_end || return
     # The watcher ends with the program; what it saw last is written by then.
     wait "$watcher"
@@ -288,14 +292,20 @@ orders=("$@")
 [[ ${#orders[@]} -gt 0 ]] || orders=(splash_closed_early main_window_alone main_then_about about_then_main
     file_exit_with_about_and_find about_minimised_then_shown_again about_minimised_then_main_closed)
 
+# The order that must act within the splash's three seconds runs first, before six programs
+# start beside it.
+failed=0
 declare -A running_orders
 for order in "${orders[@]}"; do
-    run_order "$order" >"$work/$order.report" 2>&1 &
-    running_orders[$order]=$!
+    if [[ $order == splash_closed_early ]]; then
+        (run_order "$order") >"$work/$order.report" 2>&1 || failed=$((failed + 1))
+    else
+        run_order "$order" >"$work/$order.report" 2>&1 &
+        running_orders[$order]=$!
+    fi
 done
-failed=0
 for order in "${orders[@]}"; do
-    wait "${running_orders[$order]}" || failed=$((failed + 1))
+    [[ -n ${running_orders[$order]:-} ]] && { wait "${running_orders[$order]}" || failed=$((failed + 1)); }
     cat "$work/$order.report"
 done
 [[ $failed -eq 0 ]]

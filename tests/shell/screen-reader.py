@@ -27,8 +27,6 @@ SPEECH_SERVER = os.path.join(HERE, "..", "speech", "speechserver.py")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TOOLS = ["orca", "dbus-run-session", "dbus-send", "Xvfb", "openbox", "xdotool", "xprop"]
 INSIDE = "AMBERVALE_SCREEN_READER_SESSION"
-# The session's exit status when the screen reader never met the program's window.
-NEVER_MET = 3
 
 
 def skip(reason):
@@ -171,7 +169,10 @@ def run_session(program, table, desktop):
         if not start_screen(start):
             print("FAIL: no virtual screen could be started")
             return 1
-        start([BUS_LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The session bus starts the accessibility bus's launcher when the setting is first
+        # asked for, as on a desktop. A launcher started here as well raced that one for the
+        # bus's name: the loser had already published the address of a bus of its own on the
+        # screen, then ended it, and a screen reader that took that address met no program.
         if not start_accessibility_bus(desktop):
             print("FAIL: the accessibility bus did not start")
             return 1
@@ -216,7 +217,7 @@ def run_session(program, table, desktop):
                   % ("running" if reader.poll() is None else "ended with %s" % reader.returncode))
             with open(os.path.join(work, "program.log")) as log:
                 print(log.read()[-2000:])
-            return NEVER_MET
+            return 1
         speech.settle(2.0, 20)
         opened = speech.said(since)
         steps.append(("the window opens with the focus in the book", opened))
@@ -375,20 +376,8 @@ def main():
     ways = [way for way in ("alone", "desktop") if "--" + way in sys.argv[2:]] or ["alone", "desktop"]
     status = 0
     for way in ways:
-        status = status or read_in_fresh_sessions(program, way)
+        status = status or run_fresh_session(program, way)
     return status
-
-
-def read_in_fresh_sessions(program, way):
-    # A session on this machine now and then comes up without the screen reader ever meeting the
-    # program's window (seen only at the end of a full parallel run); a fresh session is tried
-    # then, and what the program printed is shown. A reading that goes wrong is never tried again.
-    for attempt in range(3):
-        status = run_fresh_session(program, way)
-        if status != NEVER_MET:
-            return status
-        print("trying again in a fresh session")
-    return 1
 
 
 def run_fresh_session(program, way):

@@ -3,11 +3,14 @@
 #include "shell/startupcheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class tst_StartupCheck : public QObject
@@ -85,14 +88,30 @@ void tst_StartupCheck::platforms_data()
 {
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("platforms");
+    // @RUNTIME@ is a runtime folder where a compositor listens on the socket "wayland-0" and
+    // "wayland-1" is a plain file.
     QTest::newRow("nothing asked") << QStringList{"DISPLAY=:0"} << "";
     QTest::newRow("X11 asked") << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:0"} << "";
-    QTest::newRow("Wayland asked, an X display there")
-        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0"} << "wayland;xcb";
-    QTest::newRow("Wayland with its arguments, an X display there")
-        << QStringList{"QT_QPA_PLATFORM=wayland-egl:nowindowdecorations", "DISPLAY=:1"}
+    QTest::newRow("Wayland asked, a compositor and an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=@RUNTIME@"}
+        << "wayland;xcb";
+    QTest::newRow("Wayland asked, the compositor's socket named by its path")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=@RUNTIME@/wayland-0"} << "wayland;xcb";
+    QTest::newRow("Wayland asked, the compositor's usual socket taken where none is named")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "XDG_RUNTIME_DIR=@RUNTIME@"} << "wayland;xcb";
+    QTest::newRow("Wayland with its arguments, a compositor and an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland-egl:nowindowdecorations", "DISPLAY=:1", "XDG_RUNTIME_DIR=@RUNTIME@"}
         << "wayland-egl:nowindowdecorations;xcb";
-    QTest::newRow("Wayland asked, no X display") << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"} << "";
+    QTest::newRow("Wayland asked, no compositor, an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=@RUNTIME@"}
+        << "xcb";
+    QTest::newRow("Wayland asked, its display a plain file, an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=@RUNTIME@"}
+        << "xcb";
+    QTest::newRow("Wayland asked, no runtime folder, an X display there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0"} << "xcb";
+    QTest::newRow("Wayland asked, no X display")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=@RUNTIME@"} << "";
     QTest::newRow("Wayland, then X11 asked") << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << "";
     QTest::newRow("no screen asked") << QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=:1"} << "";
 }
@@ -101,7 +120,21 @@ void tst_StartupCheck::platforms()
 {
     QFETCH(QStringList, variables);
     QFETCH(QString, platforms);
-    QCOMPARE(StartupCheck::platforms(environment(variables)), platforms);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QByteArray socketPath = QFile::encodeName(runtime.filePath(QStringLiteral("wayland-0")));
+    const int compositor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(compositor >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
+    QCOMPARE(::bind(compositor, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QFile plain(runtime.filePath(QStringLiteral("wayland-1")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    variables.replaceInStrings(QStringLiteral("@RUNTIME@"), runtime.path());
+    const QString chosen = StartupCheck::platforms(environment(variables));
+    ::close(compositor);
+    QCOMPARE(chosen, platforms);
 }
 
 void tst_StartupCheck::quietEngineSilencesOnlyTheEngineReport()

@@ -3,6 +3,7 @@
 
 #include "localwebserver.h"
 #include "printedpages.h"
+#include "shownwindow.h"
 #include "resources/elffixture.h"
 #include "view/bookview.h"
 #include "view/finddialog.h"
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -105,27 +108,6 @@ static int pdfPageCount(const QString &path)
     return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
 }
 
-// Waits for a top-level dialog of the given kind to show, then lets `answer` handle it. The
-// wait ends with `context` at the latest, so that it cannot answer a later test's dialog.
-template<typename Dialog>
-static void whenShown(QObject *context, std::function<void(Dialog *)> answer)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<Dialog *>(widget);
-            if (dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                answer(dialog);
-                return;
-            }
-        }
-    });
-    poll->start();
-}
-
 // What the user picks in the print dialog besides the PDF file.
 struct PrintChoice
 {
@@ -180,31 +162,51 @@ static std::shared_ptr<int> rejectEveryDialog(QObject *context)
     return answered;
 }
 
-// Answers every modal dialog as it shows, with OK or with Cancel, for as long as it lives.
+// A page's dialog while it shows, whether it holds the whole program or only the page.
+static QDialog *shownPageDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if ((qobject_cast<QMessageBox *>(window) || qobject_cast<QInputDialog *>(window)) && window->isVisible())
+            return static_cast<QDialog *>(window);
+    }
+    return nullptr;
+}
+
+// Answers every page dialog as it shows, as a reader does: with Escape, with Return, or with a
+// click on its OK button.
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Answer { Ok, Cancel };
+    enum Answer { Escape, Return, ClickOk };
+    Q_ENUM(Answer)
 
     explicit DialogAnswerer(Answer answer)
     {
         m_poll.setInterval(50);
         connect(&m_poll, &QTimer::timeout, this, [this, answer] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            QDialog *dialog = shownPageDialog();
+            if (!dialog || !dialog->isActiveWindow()) {
+                if (dialog)
+                    dialog->activateWindow();
                 return;
+            }
             ++m_count;
-            QAbstractButton *ok = nullptr;
-            if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                ok = box->button(QMessageBox::Ok);
-            if (answer == Cancel)
-                dialog->reject();
-            else if (ok)
-                ok->click();
-            else
-                dialog->accept();
+            QWidget *focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            if (answer == Escape) {
+                QTest::keyClick(focus, Qt::Key_Escape);
+            } else if (answer == Return) {
+                QTest::keyClick(focus, Qt::Key_Return);
+            } else {
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+                if (!ok) {
+                    qWarning("DialogAnswerer: the dialog has no OK button");
+                    return;
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }
             Q_EMIT answered();
         });
         m_poll.start();
@@ -337,6 +339,8 @@ private Q_SLOTS:
     void webPageDialogsCannotHoldTheReader_data();
     void webPageDialogsCannotHoldTheReader();
     void webPageDialogsResumeWhenTheReaderActs();
+    void readerLeavesWhileAPageAsks_data();
+    void readerLeavesWhileAPageAsks();
     void webPagePermissionsAreRefused_data();
     void webPagePermissionsAreRefused();
     void webPageCannotKeepTheProgramThere();
@@ -660,7 +664,12 @@ void tst_WebBrowser::linkFollowsRedirects()
 
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QVERIFY(clickLink(QStringLiteral("link")));
-    QVERIFY(loaded.wait(engineTimeout));
+    // Where the click led nowhere, what the page and the server knew of it.
+    QVERIFY2(loaded.wait(engineTimeout),
+             qPrintable(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
+                     "[location.href, document.readyState, document.hasFocus(),"
+                     " performance.getEntriesByType('paint').map(e => e.name)].join(' ')")).toString()
+                        + u' ' + server.requests().join(u',')));
     if (secure) {
         // Nothing answers TLS here: the view tried the secure address and says it could not.
         QCOMPARE(m_browser->url(), server.secureUrl(QStringLiteral("arrived.html")));
@@ -1336,36 +1345,56 @@ void tst_WebBrowser::webPageOpensNoWindowByItself()
 void tst_WebBrowser::webPageDialogsCannotHoldTheReader_data()
 {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<DialogAnswerer::Answer>("answer");
     QTest::addColumn<QString>("title");
-    // Pages that answer every dialog with its number and record what their dialogs answer.
+    // Pages that answer every dialog with its number and record what their dialogs answer;
+    // in the titles, OK stands for what the reader's answer gives a confirmation, TYPED for a
+    // prompt's.
     const QString record = QStringLiteral("const answers = []; for (let i = 0; i < 5; ++i) answers.push(String(%1));");
     const QString done = QStringLiteral("document.title = 'done ' + answers.join();");
-    QTest::newRow("alerts") << "for (let i = 0; i < 20; ++i) alert(i); document.title = 'done';" << "done";
-    QTest::newRow("alerts by timer") << "let n = 0; const t = setInterval(() => { alert(n); if (++n == 20) {"
-                                        " clearInterval(t); document.title = 'done'; } }, 10);"
-                                     << "done";
-    QTest::newRow("confirmations") << record.arg(QLatin1String("confirm(i)")) + done << "done true,true,true,false,false";
-    QTest::newRow("prompts") << record.arg(QLatin1String("prompt(i, 'typed')")) + done
-                             << "done typed,typed,typed,null,null";
-    // The engine's own question whether to leave a page has the same text; the page asks it
-    // of the reader all the same.
-    QTest::newRow("the question whether to leave, asked by the page")
-        << record.arg(QLatin1String("confirm('Are you sure you want to leave this page? Changes that you made may not be saved.')"))
-                   + done
-        << "done true,true,true,false,false";
-    QTest::newRow("another origin after three")
-        << "for (let i = 0; i < 3; ++i) alert(i); location = 'OTHER/next.html';" << "done false,false,false,false,false";
-    QTest::newRow("a frame of another origin after three")
-        << "for (let i = 0; i < 3; ++i) alert(i);"
-           "addEventListener('message', e => { document.title = 'done ' + e.data; });"
-           "const frame = document.createElement('iframe'); frame.src = 'OTHER/frame.html'; document.body.append(frame);"
-        << "done false,false,false,false,false";
+    const std::tuple<const char *, QString, QString> pages[] = {
+        {"alert loop", "for (let i = 0; i < 1000; ++i) alert('trap ' + i); document.title = 'done';", "done"},
+        {"alerts by timer",
+         "let n = 0; const t = setInterval(() => { alert(n); if (++n == 20) {"
+         " clearInterval(t); document.title = 'done'; } }, 10);",
+         "done"},
+        {"confirm loop", record.arg(QLatin1String("confirm(i)")) + done, "done OK,OK,OK,false,false"},
+        {"prompt loop", record.arg(QLatin1String("prompt(i, 'typed')")) + done, "done TYPED,TYPED,TYPED,null,null"},
+        // The engine's own question whether to leave a page has the same text; the page asks
+        // it of the reader all the same.
+        {"the question whether to leave, asked by the page",
+         record.arg(QLatin1String(
+                 "confirm('Are you sure you want to leave this page? Changes that you made may not be saved.')"))
+                 + done,
+         "done OK,OK,OK,false,false"},
+        {"another origin after three", "for (let i = 0; i < 3; ++i) alert(i); location = 'OTHER/next.html';",
+         "done false,false,false,false,false"},
+        {"a frame of another origin after three",
+         "for (let i = 0; i < 3; ++i) alert(i);"
+         "addEventListener('message', e => { document.title = 'done ' + e.data; });"
+         "const frame = document.createElement('iframe'); frame.src = 'OTHER/frame.html'; document.body.append(frame);",
+         "done false,false,false,false,false"},
+    };
+    const std::tuple<const char *, DialogAnswerer::Answer, const char *, const char *> answers[] = {
+        {"Escape", DialogAnswerer::Escape, "false", "null"},
+        {"Return", DialogAnswerer::Return, "true", "typed"},
+        {"a click on OK", DialogAnswerer::ClickOk, "true", "typed"},
+    };
+    for (const auto &[page, script, title] : pages) {
+        for (const auto &[answerName, answer, ok, typed] : answers) {
+            QString expected = title;
+            expected.replace(QLatin1String("OK"), QLatin1String(ok)).replace(QLatin1String("TYPED"), QLatin1String(typed));
+            QTest::addRow("%s, answered by %s", page, answerName) << script << answer << expected;
+        }
+    }
 }
 
-// At most three dialogs in a row, whatever their origin, and those dropped answer as Cancel.
+// At most three dialogs in a row, whatever their origin and however the reader answers them,
+// and those dropped answer as Cancel.
 void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
 {
     QFETCH(QString, script);
+    QFETCH(DialogAnswerer::Answer, answer);
     QFETCH(QString, title);
     LocalWebServer::Site server = m_web.site();
     QVERIFY(server.isValid());
@@ -1381,7 +1410,7 @@ void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
                        "<script>const answers = []; for (let i = 0; i < 5; ++i) answers.push(String(confirm(i)));"
                        " parent.postMessage(answers.join(), '*');</script>"));
 
-    DialogAnswerer answerer(DialogAnswerer::Ok);
+    DialogAnswerer answerer(answer);
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("dialogs.html")).toString()));
     QWebEnginePage *page = m_browser->webPage();
     QSignalSpy titled(page, &QWebEnginePage::titleChanged);
@@ -1400,7 +1429,7 @@ void tst_WebBrowser::webPageDialogsResumeWhenTheReaderActs()
     QVERIFY(server.put(QStringLiteral("asking.html"),
                        "<title>asking</title><body style='margin:0'><div style='height:400px'>Asking</div><script>"
                        "let n = 0; setInterval(() => confirm(n++), 50);</script>"));
-    DialogAnswerer answerer(DialogAnswerer::Cancel);
+    DialogAnswerer answerer(DialogAnswerer::Escape);
     QSignalSpy answered(&answerer, &DialogAnswerer::answered);
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("asking.html")).toString()));
     const auto answersAfterward = [&](int expected) {
@@ -1423,6 +1452,69 @@ void tst_WebBrowser::webPageDialogsResumeWhenTheReaderActs()
 
     QTest::keyClick(input, Qt::Key_Down);
     QVERIFY(answersAfterward(12));
+}
+
+// Each step the reader may take while a page's dialog is up; the title the view then shows,
+// or none where it stays on the page.
+void tst_WebBrowser::readerLeavesWhileAPageAsks_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Back") << "back" << "book";
+    QTest::newRow("Start Page") << "book" << "book";
+    QTest::newRow("More Free E-Books") << "web" << "elsewhere";
+    QTest::newRow("a command that stays on the page") << "select all" << "";
+    QTest::newRow("the view's window closed") << "hide" << "";
+}
+
+// A page's dialog holds the page alone: every way out works while it is up, closes it, and
+// the page asks nothing more on its way out.
+void tst_WebBrowser::readerLeavesWhileAPageAsks()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, title);
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("trap.html"),
+                       "<title>trap</title><script>"
+                       "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = 'stay'; });"
+                       "addEventListener('unload', () => { alert('bye'); confirm('bye?'); });"
+                       "for (let i = 0; i < 1000; ++i) alert('trap ' + i);</script>"));
+    QVERIFY(server.put(QStringLiteral("elsewhere.html"), "<title>elsewhere</title>"));
+    QVERIFY(load(writeBook({})));
+
+    // The page waits for its dialog with the event loop running inside it, as the reader's own
+    // steps come: the step is taken from there.
+    bool asked = false;
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    whenShown<QMessageBox>(m_browser.get(), [&](QMessageBox *dialog) {
+        asked = true;
+        modality = dialog->windowModality();
+        if (step == u"back") {
+            m_browser->GoBack();
+        } else if (step == u"book") {
+            QString address = StartPage::address(m_dir->filePath(QStringLiteral("book")));
+            m_browser->Navigate(address);
+        } else if (step == u"web") {
+            m_browser->Navigate2(server.url(QStringLiteral("elsewhere.html")).toString());
+        } else if (step == u"select all") {
+            m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser);
+        } else {
+            m_browser->hide();
+        }
+    });
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("trap.html")).toString()));
+    QVERIFY(EngineWait::until([&] { return asked; }));
+    QCOMPARE(modality, Qt::NonModal);
+    QVERIFY(EngineWait::until([] { return shownPageDialog() == nullptr; }));
+    if (!title.isEmpty())
+        QVERIFY(EngineWait::until([&] { return m_browser->title() == title; }));
+    // Nothing more asked on the way out, nor by the page left behind.
+    QVERIFY(!EngineWait::until([] { return shownPageDialog() != nullptr; }, 1500));
+    if (step == u"hide") {
+        m_browser->show();
+        QVERIFY(!EngineWait::until([] { return shownPageDialog() != nullptr; }, 500));
+    }
 }
 
 void tst_WebBrowser::webPagePermissionsAreRefused_data()
