@@ -183,7 +183,7 @@ def line(label, key, rows, unit='ms'):
     print(f'  {label:<52} {m:8.1f} {unit}   [{", ".join(f"{v:.0f}" for v in values)}]')
     return m
 
-print('reader (build-bench/ambervale)')
+print('reader (the built ambervale)')
 r_first = line('(a) start -> first splash pixel', 'first', reader)
 line('    start -> splash window mapped', 'first_map', reader)
 line('(b) splash gone -> book painted', 'closed_to_book', reader)
