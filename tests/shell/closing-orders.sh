@@ -47,14 +47,20 @@ xvfb= wm= app=
 start_screen() {
     mkfifo "$work/$order.display"
     # Nothing started here is given the pipe.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>/dev/null {never}<&- &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>"$work/$order.xvfb" {never}<&- &
     xvfb=$!
     local number
     read -r number <"$work/$order.display"
+    if [[ -z $number ]]; then
+        echo "FAIL [$order]: the virtual screen did not start: $(tail -n 3 "$work/$order.xvfb")"
+        return 1
+    fi
     export DISPLAY=:$number
-    openbox >/dev/null 2>&1 {never}<&- &
+    openbox >"$work/$order.openbox" 2>&1 {never}<&- &
     wm=$!
-    within 20 wm_ready
+    within 20 wm_ready && return 0
+    echo "FAIL [$order]: the window manager did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(tail -n 3 "$work/$order.openbox")"
+    return 1
 }
 wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 stop_screen() {
@@ -251,7 +257,7 @@ run_order() {
     order=$1
     trap stop_screen EXIT
     trap "exit 1" TERM INT
-    start_screen || { echo "FAIL [$order]: the window manager did not start"; return 1; }
+    start_screen || return 1
     token="AMBERVALE_CLOSING_ORDER=$order-$$-$RANDOM"
     # The files of the processes that carry the token, the program's own and its helpers'.
     carriers() { grep -lzx -- "$token" /proc/[0-9]*/environ 2>/dev/null; }
