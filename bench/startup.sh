@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the reader, watched from outside on a fresh Xvfb per run, against a bare web view
-# that shows the same book (bench/baseline). The reader is the shipped executable itself.
+# that shows the same book (bench/baseline) and against a bare Qt window that shows the splash
+# picture (bench/baseline --picture). The reader is the shipped executable itself.
 #
 #   bash bench/startup.sh [--runs N] [--no-build] [--keep DIR]
 #
@@ -8,6 +9,7 @@
 #   reader:   first splash pixel; splash gone; first pixel of the main window; the book's title
 #             colour rgb(0,0,153) in the view's top strip
 #   baseline: first pixel of its window; the title colour in its top strip
+#   picture:  first pixel of the bare picture window
 # and the peak of the summed proportional set size (Pss, /proc/<pid>/smaps_rollup) of the
 # process and all its descendants (QtWebEngineProcess), sampled every 50 ms until 1.5 s after
 # the book was painted; also the peak of its anonymous and shmem part alone.
@@ -15,6 +17,9 @@
 # rendering path and on the engine's GL path: from Page Down sent to the view to the first
 # change of the view's pixels, and to the last (the scroll settled); the same for Options >
 # Font Size > Larger. The view is grabbed every 1 ms.
+# The first web page after the start, per run: bench/probe web sends the reader's view to a page
+# of a local web server 2.5 s after the main window shows, as More Free E-Books does; from then
+# to the page's colour on screen, against the bare view's start to the same page on screen.
 # One round of untimed runs goes first, to fill the page cache.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -50,6 +55,11 @@ baseline_stages=(
     -s window:differ:600,440,4,4
     -s book:colour:116,137,559,80:000099
 )
+picture_stages=(-s window:differ:255,221,8,8)
+# The web page: a block of its own colour at its top.
+web_colour=00a050
+web_stages=(-s web:colour:124,185,540,80:$web_colour:200)
+baseline_web_stages=(-s window:differ:600,440,4,4 -s web:colour:116,137,559,80:$web_colour:200)
 watch=("$PIXELWATCH" -i 1000 -m 50 -l 1500 -T 30000)
 # The reader's view, below its top strip, on screen.
 reading=("$PIXELWATCH" -i 1000 -m 0 -d 25000 -T 30000 -w view:124,185,520,200:1)
@@ -66,6 +76,16 @@ run_one() { # name round command...
     stop_xvfb
 }
 
+site=$(mktemp -d /tmp/ambervale-site.XXXXXX)
+printf '<html><head><title>web</title></head><body style="margin:0"><div style="background:#%s;height:120px">A web page</div></body></html>' \
+    "$web_colour" >"$site/page.html"
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 &
+server=$!
+trap 'stop_xvfb; kill $server 2>/dev/null; rm -rf "$site"; [[ -z "$keep" ]] && rm -rf "$results"' EXIT
+page=http://127.0.0.1:$port/page.html
+sleep 0.5
+
 echo "load average before: $(load_average) ($(nproc) cores)"
 for ((round = 0; round <= runs; round++)); do
     # Round 0 fills the page cache and is not counted. Interleaved, so that a busy moment on the
@@ -74,6 +94,9 @@ for ((round = 0; round <= runs; round++)); do
     run_one baseline $round "${watch[@]}" "${baseline_stages[@]}" -- "$BASELINE" "$SOURCE_DIR/resources/d.htm"
     run_one read_software $round "${reading[@]}" -- "$PROBE" read
     run_one read_gl $round "${reading[@]}" -- "$PROBE" read --gl
+    run_one picture $round "${watch[@]}" "${picture_stages[@]}" -- "$BASELINE" --picture "$SOURCE_DIR/resources/splash.gif"
+    run_one web $round "${watch[@]}" "${web_stages[@]}" -- "$PROBE" web "$page"
+    run_one baseline_web $round "${watch[@]}" "${baseline_web_stages[@]}" -- "$BASELINE" "$page"
     echo "round $round of $runs done" >&2
 done
 echo "load average after:  $(load_average)"
@@ -130,7 +153,25 @@ def med(rows, key):
     values = [r[key] for r in rows if r.get(key) is not None]
     return (statistics.median(values), values) if values else (None, [])
 
-reader, baseline = figures('reader'), figures('baseline')
+reader, baseline, picture = figures('reader'), figures('baseline'), figures('picture')
+
+def web_figures(name, clicked):
+    rows = []
+    for r in range(1, runs + 1):
+        try:
+            lines = [l.split() for l in open(f'{results}/{name}.{r}') if l.strip()]
+        except FileNotFoundError:
+            continue
+        t0 = next((float(f[1]) for f in lines if f[0] == 't0'), None)
+        ev = {f[1]: float(f[2]) for f in lines if f[0] == 'event'}
+        click = next((float(f[1]) for f in lines if f[0] == 'click'), None)
+        if 'web' not in ev:
+            continue
+        start = (click - t0) if clicked and click is not None and t0 is not None else 0.0
+        rows.append({'web': ev['web'] - start})
+    return rows
+
+web, baseline_web = web_figures('web', True), web_figures('baseline_web', False)
 print(f'\nruns counted: reader {len(reader)}, baseline {len(baseline)}')
 print('medians in ms (all runs in brackets); memory in MiB of summed Pss\n')
 
@@ -142,7 +183,7 @@ def line(label, key, rows, unit='ms'):
     print(f'  {label:<52} {m:8.1f} {unit}   [{", ".join(f"{v:.0f}" for v in values)}]')
     return m
 
-print('reader (build-bench/ambervale)')
+print('reader (the built ambervale)')
 r_first = line('(a) start -> first splash pixel', 'first', reader)
 line('    start -> splash window mapped', 'first_map', reader)
 line('(b) splash gone -> book painted', 'closed_to_book', reader)
@@ -153,6 +194,11 @@ r_map = line('    main window mapped -> book painted', 'map_to_book', reader)
 line('    start -> book painted', 'start_to_book', reader)
 r_pss = line('(c) peak Pss of the process tree', 'pss', reader, 'MiB')
 r_own = line('    peak anonymous + shmem Pss ("own")', 'own', reader, 'MiB')
+print('picture (bench/baseline --picture: a bare Qt window with the splash picture)')
+p_first = line('    start -> first window pixel', 'first', picture)
+print('the first web page after the start')
+w_click = line('    reader: sent to the page -> page painted', 'web', web)
+w_bare = line('    bare view: start -> the same page painted', 'web', baseline_web)
 print('baseline (bench/baseline: a bare QWebEngineView with the book)')
 b_first = line('    start -> first window pixel', 'first', baseline)
 line('    start -> window mapped', 'first_map', baseline)
@@ -211,12 +257,14 @@ def goal(label, value, bare, limit, unit, compare='value'):
     verdict = 'n/a   ' if checked is None else 'met   ' if checked <= limit else 'MISSED'
     print(f'  {label:<46} {shown(value, unit):>9} {shown(bare, unit):>9} '
           f'{"n/a" if q is None else f"{q:.3f}":>7}  {goal_text:<24} {verdict}')
-goal('start -> first splash pixel', r_first, b_first, 100, ' ms')
-goal('splash gone -> book painted', med(reader, 'closed_to_book')[0], None, 25, ' ms')
+goal('start -> first splash pixel (bare: picture window)', r_first, p_first, 1.25, ' ms', 'ratio')
+goal('splash gone -> book painted (bare: start -> book)', med(reader, 'closed_to_book')[0],
+     med(baseline, 'start_to_book')[0], 0.1, ' ms', 'ratio')
+goal('first web page: sent -> painted (bare: start -> page)', w_click, w_bare, 1.5, ' ms', 'ratio')
+goal('peak Pss of the process tree, book read', r_pss, b_pss, 0.35, ' MiB', 'ratio')
 goal('main window mapped -> book painted', r_map, b_map, 0.25, ' ms', 'ratio')
 goal('main window first pixel -> book painted', r_shown, b_shown, 0.25, ' ms', 'ratio')
 goal('peak own memory (anonymous + shmem Pss)', r_own, b_own, 0.85, ' MiB', 'ratio')
-goal('peak total Pss', r_pss, b_pss, 1.0, ' MiB', 'ratio')
 print(f'\n  {"reading, software against GL":<46} {"software":>9} {"GL":>9} {"ratio":>7}  goal')
 for key, label in [('pagedown_first', 'Page Down -> first scrolled pixel'),
                    ('pagedown_last', 'Page Down -> scroll settled'),

@@ -97,8 +97,8 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     WarmUp warmUp;
     auto *splash = new Splash(platform, &warmUp);
     splash->show();
-    // The engine starts once the splash has been painted, not before: its start holds up the
-    // event loop, and a window manager may take a while to map the splash.
+    // The book is laid out once the splash has been painted, not before: a window manager may
+    // take a while to map the splash.
     QObject::connect(splash, &Splash::shown, &warmUp, [&] {
         warmUp.start(StartPage::address(platform.executablePath()));
     }, Qt::QueuedConnection);

@@ -23,8 +23,8 @@ void WarmUp::start(const QString &address)
     m_view = new WebBrowser;
     QString navigated = address;
     m_view->Navigate(navigated);
-    // Shown but never mapped: the engine lays out and paints the page at the view's first size,
-    // with nothing of it on the screen beside the splash.
+    // Shown but never mapped: the book is laid out and painted at the view's first size, with
+    // nothing of it on the screen beside the splash.
     m_view->setAttribute(Qt::WA_DontShowOnScreen);
     m_view->resize(Twips::toPixels(Form1Layout::viewWidth), Twips::toPixels(Form1Layout::viewHeight));
     m_view->show();

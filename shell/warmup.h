@@ -9,8 +9,8 @@ class DocumentView;
 class QWidget;
 class WebBrowser;
 
-// The engine started and the book loaded while the splash is up, in a view rendered off the
-// screen at the size it will have, so that the main window shows the book in its first frame.
+// The book laid out while the splash is up, in a view rendered off the screen at the size it
+// will have, so that the main window shows the book in its first frame. No web engine starts.
 // The view is no window of the program: it goes with this object unless the main window
 // takes it.
 class WarmUp : public QObject

@@ -3,15 +3,10 @@
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 
-class QWebEnginePage;
-
-// The colours the book's pages (those read through res:) are shown in, for this run only. Web
-// pages keep their own, and print and print preview always take the book's own: the chosen
-// colours hold for the screen alone. Sizes are left alone, so the text size keeps working.
-// The colours come as a style sheet that the program's own world adopts into each book page
-// as the page is made; the page's own scripts stay off.
+// The colours the book's pages are shown in, for this run only. Web pages keep their own, and
+// print and print preview always take the book's own: the chosen colours hold for the screen
+// alone. Sizes are left alone, so the text size keeps working.
 class BookColours : public QObject
 {
     Q_OBJECT
@@ -32,22 +27,19 @@ public:
         QColor selectedText;
     };
 
-    explicit BookColours(QWebEnginePage *page, QObject *parent = nullptr);
+    using QObject::QObject;
 
     Scheme scheme() const { return m_scheme; }
     void setScheme(Scheme scheme);
 
+    // Every colour the book writes gives way. Night keeps at least 7:1 between any text and
+    // what it stands on: the text 13.6:1, links 9.8:1, selected text 8.1:1. Sepia keeps 7:1 too.
     static Colours colours(Scheme scheme);
-    // The style sheet of a scheme; empty for the book's own colours.
-    static QString styleSheet(Scheme scheme);
 
 Q_SIGNALS:
     void schemeChanged(BookColours::Scheme scheme);
 
 private:
-    QString applyCall() const;
-
-    QPointer<QWebEnginePage> m_page;
     Scheme m_scheme = Book;
 };
 

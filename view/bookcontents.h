@@ -2,50 +2,40 @@
 #define BOOKCONTENTS_H
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
-class QWebEnginePage;
-class ReadingSurface;
+class BookView;
 
-// The headings of a book read through res:, as the book names them: its title page, then each
-// paragraph that is one short line of its own without closing punctuation ("Chapter One: ...").
-// The book has no heading markup, so once it has loaded each heading is marked as one (for a
-// screen reader's heading keys too) and made a place the focus can go to.
-// The page's own scripts stay off: the marking and the moves run in the program's own world.
+// The headings of a book page, as the book names them: its title page, then each paragraph
+// that is one short source line of its own without closing punctuation ("Chapter One: ...").
+// The book has no heading markup; the headings are found in its source as it is shown.
 class BookContents : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BookContents(QWebEnginePage *page, QObject *parent = nullptr);
+    explicit BookContents(BookView *view, QObject *parent = nullptr);
 
-    // Empty until the book has loaded, and on any other page.
+    // Empty while no book page is shown.
     QStringList headings() const { return m_headings; }
+    // The headings of a book page's markup.
+    static QStringList headingsOf(const QString &html);
 
-    // Brings heading `index` to the top of the view and gives it the page's focus.
+    // Brings heading `index` to the top of the view, with the caret on it.
     void goTo(int index);
-    // The heading after (before) the one at the top of the view, or after the focused one.
+    // The heading after the caret, or before it: the start of the chapter the caret is in.
     void goToNext();
     void goToPrevious();
-    // While a screen reader's text stands in for the page, the moves take its caret, from
-    // heading to heading; null for the page.
-    void setSurface(ReadingSurface *surface);
 
 Q_SIGNALS:
     void headingsChanged(const QStringList &headings);
-    // The page has moved to a heading (-1 when there was none to go to).
+    // The view has moved to a heading (-1 when there was none to go to).
     void wentTo(int index);
 
 private:
-    bool isBook() const;
-    void findHeadings();
-    void run(const QString &call);
-    void stepOnSurface(int direction);
-    void goToOnSurface(int index);
+    void step(int direction);
 
-    QPointer<QWebEnginePage> m_page;
-    QPointer<ReadingSurface> m_surface;
+    BookView *m_view = nullptr;
     QStringList m_headings;
 };
 

@@ -5,19 +5,15 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QWebEngineFindTextResult>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
-FindDialog::FindDialog(QWebEnginePage *page, QWidget *parent)
+FindDialog::FindDialog(FindTarget *target, QWidget *parent)
     : QDialog(parent)
-    , m_page(page)
+    , m_target(target)
 {
     setWindowTitle(tr("Find"));
 
@@ -62,13 +58,8 @@ FindDialog::FindDialog(QWebEnginePage *page, QWidget *parent)
     connect(m_previous, &QPushButton::clicked, this, &FindDialog::findPrevious);
     connect(buttons, &QDialogButtonBox::rejected, this, &FindDialog::reject);
     // Searching while typing, from the start, as a browser's find bar does.
-    connect(m_text, &QLineEdit::textChanged, this, [this] { search({}); });
-    connect(m_matchCase, &QCheckBox::toggled, this, [this] { search({}); });
-    // A new page: the count would be the old page's.
-    connect(page, &QWebEnginePage::loadFinished, this, [this] {
-        if (isVisible())
-            search({});
-    });
+    connect(m_text, &QLineEdit::textChanged, this, [this] { search(FindTarget::Here); });
+    connect(m_matchCase, &QCheckBox::toggled, this, [this] { search(FindTarget::Here); });
     // Return goes to the default button (Find Next); Shift+Return and F3 as in browsers.
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return), this);
     connect(previous, &QShortcut::activated, this, &FindDialog::findPrevious);
@@ -82,12 +73,20 @@ FindDialog::FindDialog(QWebEnginePage *page, QWidget *parent)
 
 void FindDialog::findNext()
 {
-    search({});
+    search(FindTarget::Next);
 }
 
 void FindDialog::findPrevious()
 {
-    search(QWebEnginePage::FindBackward);
+    search(FindTarget::Previous);
+}
+
+void FindDialog::searchAgain()
+{
+    if (!isVisible())
+        return;
+    m_fresh = true;
+    search(FindTarget::FromTop);
 }
 
 QString FindDialog::status() const
@@ -105,48 +104,52 @@ void FindDialog::showEvent(QShowEvent *event)
     m_text->setFocus(Qt::ActiveWindowFocusReason);
     m_text->selectAll();
     // The highlights went when the dialog closed; bring them back for the text it kept.
+    m_fresh = true;
     if (!m_text->text().isEmpty())
-        search({});
+        search(FindTarget::FromTop);
 }
 
 void FindDialog::hideEvent(QHideEvent *event)
 {
     ++m_searchId;
-    if (m_page)
-        m_page->findText(QString());
+    m_target->clearFind();
     clearResult();
     QDialog::hideEvent(event);
 }
 
-void FindDialog::search(QWebEnginePage::FindFlags flags)
+void FindDialog::search(FindTarget::Step step)
 {
     const quint64 id = ++m_searchId;
     const QString text = m_text->text();
-    if (!m_page || text.isEmpty()) {
-        if (m_page)
-            m_page->findText(QString());
+    if (text.isEmpty()) {
+        m_fresh = true;
+        m_target->clearFind();
         clearResult();
         return;
     }
-    if (m_matchCase->isChecked())
-        flags |= QWebEnginePage::FindCaseSensitively;
+    if (m_fresh && step == FindTarget::Here)
+        step = FindTarget::FromTop;
+    m_fresh = false;
     QPointer<FindDialog> self(this);
-    m_page->findText(text, flags, [self, id](const QWebEngineFindTextResult &result) {
+    m_target->find(text, step, m_matchCase->isChecked(), [self, id](const FindTarget::Result &result) {
         if (self && self->m_searchId == id)
             self->showResult(result);
     });
 }
 
-void FindDialog::showResult(const QWebEngineFindTextResult &result)
+void FindDialog::showResult(const FindTarget::Result &result)
 {
-    if (result.numberOfMatches() <= 0) {
+    if (result.count <= 0) {
         m_status->setText(tr("Not found"));
         setNotFound(true);
         return;
     }
-    m_status->setText(tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
+    m_status->setText(tr("%1 of %2").arg(result.active).arg(result.count));
     setNotFound(false);
-    locateMatch(m_text->text(), result.activeMatch(), m_matchCase->isChecked());
+    if (result.match.isEmpty())
+        return;
+    moveAwayFrom(result.match);
+    Q_EMIT matchShown(result.match);
 }
 
 void FindDialog::clearResult()
@@ -171,7 +174,7 @@ void FindDialog::setNotFound(bool notFound)
 // main window where the screen has room, else into a corner of the view.
 void FindDialog::placeBesideView()
 {
-    const QWidget *view = m_page ? QWebEngineView::forPage(m_page) : nullptr;
+    const QWidget *view = m_target->findArea();
     if (!view)
         return;
     const QRect outer = view->window()->frameGeometry();
@@ -194,59 +197,6 @@ void FindDialog::placeBesideView()
     }
     move(place.topLeft());
     ScreenKeeper::moveInside(this);
-}
-
-// The engine does not say where its current match is; the page is asked for the place of the
-// same occurrence of the text, counted in the same order.
-void FindDialog::locateMatch(const QString &text, int match, bool matchCase)
-{
-    if (!m_page || match <= 0)
-        return;
-    static const char script[] = R"((function (text, index, matchCase) {
-        const needle = matchCase ? text : text.toLowerCase();
-        const walker = document.createTreeWalker(document.body || document.documentElement,
-            NodeFilter.SHOW_TEXT, { acceptNode: (node) => {
-                const parent = node.parentElement;
-                if (!parent || /^(SCRIPT|STYLE|NOSCRIPT)$/.test(parent.tagName))
-                    return NodeFilter.FILTER_REJECT;
-                return parent.getClientRects().length ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
-            } });
-        let count = 0;
-        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-            const hay = matchCase ? node.data : node.data.toLowerCase();
-            for (let at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + needle.length)) {
-                if (++count !== index)
-                    continue;
-                const range = document.createRange();
-                range.setStart(node, at);
-                range.setEnd(node, at + needle.length);
-                const box = range.getBoundingClientRect();
-                return [box.left, box.top, box.width, box.height];
-            }
-        }
-        return null;
-    }))";
-    const QJsonArray arguments{text, match, matchCase};
-    const QString call = QStringLiteral("%1.apply(null, %2)")
-                                 .arg(QLatin1String(script),
-                                      QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
-    const quint64 id = m_searchId;
-    QPointer<FindDialog> self(this);
-    // Apart from the page's own scripts, which a book read through res: does not get to run.
-    m_page->runJavaScript(call, QWebEngineScript::ApplicationWorld, [self, id](const QVariant &answer) {
-        if (!self || self->m_searchId != id || !self->m_page)
-            return;
-        const QVariantList box = answer.toList();
-        const QWidget *view = QWebEngineView::forPage(self->m_page);
-        if (box.size() != 4 || !view)
-            return;
-        const qreal zoom = self->m_page->zoomFactor();
-        const QRectF css(box.at(0).toReal(), box.at(1).toReal(), box.at(2).toReal(), box.at(3).toReal());
-        const QRect local = QRectF(css.topLeft() * zoom, css.size() * zoom).toAlignedRect();
-        const QRect match(view->mapToGlobal(local.topLeft()), local.size());
-        self->moveAwayFrom(match);
-        Q_EMIT self->matchShown(match);
-    });
 }
 
 // Above or below the match, whichever the screen has room for, else beside it.

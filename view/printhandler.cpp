@@ -4,6 +4,7 @@
 #include "relayprinter.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPaintEngine>
 #include <QPointer>
 #include <QPrintDialog>
@@ -28,31 +29,18 @@ static constexpr int printResolution = 600;
 // at one and a half times what the screen can show, a page stays sharp zoomed in a little and
 // takes a quarter of the time and memory it takes at 300 dpi (the book's preview came in
 // three seconds instead of under one).
-static int previewResolution(const QWidget *preview)
+int PrintHandler::previewResolution(const QWidget *preview)
 {
     const qreal screenDotsPerInch = preview->logicalDpiX() * preview->devicePixelRatioF();
     return qBound(96, qRound(1.5 * screenDotsPerInch), 300);
 }
 
-// The selected part of the document as markup; partly selected elements come with their
-// attributes, so the selection keeps its colours and sizes.
-static const char selectionScript[] = R"(
-(() => {
-    const selection = window.getSelection();
-    const holder = document.createElement('div');
-    for (let i = 0; i < selection.rangeCount; ++i)
-        holder.appendChild(selection.getRangeAt(i).cloneContents());
-    return holder.innerHTML;
-})()
-)";
-
-static const char stopPrintHandlersScript[] = R"(
-(() => {
-    const stop = Event.prototype.stopImmediatePropagation;
-    for (const type of ['beforeprint', 'afterprint'])
-        window.addEventListener(type, event => stop.call(event), true);
-})();
-)";
+// A script of the program's own for web pages, from the program's resources.
+static QString script(const QString &name)
+{
+    QFile file(QStringLiteral(":/view/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 static bool printsToPdfFile(const QPrinter &printer)
 {
@@ -84,7 +72,7 @@ static void marginsInWholePoints(QPrinter &printer)
 
 // Many printers cannot print closer than a few millimetres to the edge: a page keeps 10 mm clear
 // on every side, and more where the printer needs it, unless the reader sets other margins.
-static void keepClearOfEdges(QPrinter &printer)
+void PrintHandler::keepClearOfEdges(QPrinter &printer)
 {
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
@@ -118,7 +106,7 @@ PrintHandler::PrintHandler(QWebEngineView *view, QObject *parent)
     printHandlers.setInjectionPoint(QWebEngineScript::DocumentCreation);
     printHandlers.setWorldId(QWebEngineScript::MainWorld);
     printHandlers.setRunsOnSubFrames(true);
-    printHandlers.setSourceCode(QString::fromLatin1(stopPrintHandlersScript));
+    printHandlers.setSourceCode(script(QStringLiteral("noprinthandlers.js")));
     view->page()->scripts().insert(printHandlers);
 }
 
@@ -195,7 +183,7 @@ void PrintHandler::printSelection()
     QPointer<PrintHandler> self(this);
     // In a world of its own: the book runs no scripts of its own, and a web page's cannot
     // tamper with this one.
-    source->runJavaScript(QString::fromLatin1(selectionScript), QWebEngineScript::ApplicationWorld,
+    source->runJavaScript(script(QStringLiteral("printselection.js")), QWebEngineScript::ApplicationWorld,
                           [self, source](const QVariant &html) {
         if (!self)
             return;

@@ -34,6 +34,11 @@ public:
     bool printPreview();
     bool isBusy() const { return m_printer || m_inDialog; }
 
+    // At least 10 mm on every side, more where the printer needs it.
+    static void keepClearOfEdges(QPrinter &printer);
+    // Sharp in the preview's pages at the screen's size and a little beyond.
+    static int previewResolution(const QWidget *preview);
+
 Q_SIGNALS:
     // The end of a job started by print(), once the output is complete.
     void printingFinished(bool success);

@@ -2,27 +2,24 @@
 #define READALOUD_H
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 class QTextToSpeech;
-class QWebEnginePage;
-class ReadingSurface;
+class BookView;
 class SpeechService;
 
 // Reads a book page aloud through the desktop's speech service, sentence by sentence, in the
 // book's language whatever the desktop's: from the selection if there is one, else from the
-// first paragraph at the top of the view, to the book's end. The sentence being read is
-// highlighted and kept in view. The speech service is reached on first use only; where none
-// answers, reading stays unavailable for the rest of the run, with the reason.
-// The sentences and their highlight come from the program's own script world; the page's own
-// scripts stay off.
+// sentence at the caret while the caret shows, else from the top of the view, to the book's
+// end. The sentence being read is highlighted and kept in view. The speech service is reached
+// on first use only; where none answers, reading stays unavailable for the rest of the run,
+// with the reason.
 class ReadAloud : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReadAloud(QWebEnginePage *page, QObject *parent = nullptr);
+    explicit ReadAloud(BookView *view, QObject *parent = nullptr);
 
     // From asking for the first sentence until the last has been read or reading is stopped.
     bool isReading() const { return m_reading; }
@@ -33,9 +30,6 @@ public:
 
     void start();
     void stop();
-    // While a screen reader's text stands in for the page, sentences come from it and are
-    // shown there; null for the page. A reading under way stops.
-    void setSurface(ReadingSurface *surface);
 
 Q_SIGNALS:
     void readingChanged(bool reading);
@@ -45,23 +39,17 @@ Q_SIGNALS:
 
 private:
     bool isBook() const;
-    void collectSentences();
     void readSentences(const QStringList &sentences);
     void reachSpeech();
     void makeSpeech();
     void speakNext();
     void setUnavailable(const QString &reason);
-    // Highlights sentence `index` of this reading, -1 for none.
-    void showSentence(int index);
 
-    QPointer<QWebEnginePage> m_page;
-    QPointer<ReadingSurface> m_surface;
+    BookView *m_view = nullptr;
     SpeechService *m_service = nullptr;
     QTextToSpeech *m_speech = nullptr;
     QStringList m_sentences;
     int m_next = 0;
-    // Answers from the page that belong to an earlier reading are dropped.
-    quint64 m_readingId = 0;
     bool m_reading = false;
     bool m_speaking = false;
     QString m_unavailable;

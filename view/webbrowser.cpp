@@ -2,30 +2,33 @@
 
 #include "bookcolours.h"
 #include "bookcontents.h"
+#include "bookprinter.h"
+#include "bookview.h"
 #include "choicegroup.h"
-#include "finddialog.h"
 #include "guardedpage.h"
 #include "printhandler.h"
 #include "readaloud.h"
-#include "readingsurface.h"
 #include "resscheme.h"
-#include "screenreaderwatch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-static bool isReaderInput(QEvent::Type type)
+namespace {
+
+bool isReaderInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -43,51 +46,44 @@ static bool isReaderInput(QEvent::Type type)
     }
 }
 
+bool isBookAddress(const QUrl &url)
+{
+    return url.scheme() == u"res";
+}
+
+// The engine's sizes of normal and of fixed-width text, in pixels, which the book takes too.
+constexpr int baseFontSize = 16;
+constexpr int baseFixedFontSize = 13;
+
+} // namespace
+
 WebBrowser::WebBrowser(QWidget *parent)
     : DocumentView(parent)
 {
-    // No storage name: an off-the-record profile, which keeps cache, cookies and storage in
-    // memory only.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->installUrlSchemeHandler("res", new ResScheme(m_profile));
-
-    m_view = new QWebEngineView(this);
-    // The page must exist before anything asks the view for one, or the view would make
-    // its own on the default profile, which lives on disk.
-    m_page = new GuardedPage(m_profile, m_view);
-    m_view->setPage(m_page);
-
-    // The engine draws the page into a child widget of the view, a new one whenever another
-    // renderer takes over: each is watched for the reader's clicks and keys.
-    m_view->installEventFilter(this);
-    for (QObject *child : m_view->children())
-        child->installEventFilter(this);
-
-    placePage();
-    // Focus given to the view as a control goes to the page, where keys scroll and select.
-    setFocusProxy(m_view);
-
-    QWebEngineSettings *settings = m_page->settings();
-    m_baseFontSize = settings->fontSize(QWebEngineSettings::DefaultFontSize);
-    m_baseFixedFontSize = settings->fontSize(QWebEngineSettings::DefaultFixedFontSize);
-
-    connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &WebBrowser::keepNoPlaceInTheBook);
-    // A page whose renderer ended would stay a blank grey area: say so in its place. Start Page
-    // loads the book afresh. The engine takes a new page only once the signal has returned.
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        QTimer::singleShot(0, m_page, [this] { m_page->setHtml(endedPageHtml()); });
+    m_book = new BookView(this);
+    m_bookPrinter = new BookPrinter(m_book, this);
+    connect(m_bookPrinter, &BookPrinter::printingFinished, this, &WebBrowser::printingFinished);
+    connect(m_book, &BookView::linkFollowed, this, [this](const QUrl &url) {
+        readerCommanded();
+        open(url);
     });
+    m_book->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_book, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { showContextMenu(m_book->viewport()->mapToGlobal(position)); });
+    setFocusProxy(m_book);
+    setTextSize(m_textSize);
 
-    m_printHandler = new PrintHandler(m_view, this);
-    connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
+    m_back = new QAction(tr("Back"), this);
+    connect(m_back, &QAction::triggered, this, &WebBrowser::GoBack);
+    m_forward = new QAction(tr("Forward"), this);
+    connect(m_forward, &QAction::triggered, this, &WebBrowser::GoForward);
+    m_copy = new QAction(tr("Copy"), this);
+    connect(m_copy, &QAction::triggered, this, [this] { ExecWB(Copy, DontPromptUser); });
+    m_selectAll = new QAction(tr("Select All"), this);
+    connect(m_selectAll, &QAction::triggered, this, [this] { ExecWB(SelectAll, DontPromptUser); });
 
-    m_contents = new BookContents(m_page, this);
-
-    m_colours = new BookColours(m_page, this);
+    m_contents = new BookContents(m_book, this);
+    m_colours = new BookColours(this);
     m_colourChoices = new ChoiceGroup(this);
     const std::pair<QString, BookColours::Scheme> schemes[] = {
         {tr("Book"), BookColours::Book}, {tr("Sepia"), BookColours::Sepia}, {tr("Night"), BookColours::Night}};
@@ -96,38 +92,86 @@ WebBrowser::WebBrowser(QWidget *parent)
         choice->setChecked(scheme == BookColours::Book);
         connect(choice, &QAction::triggered, this, [this, scheme] { m_colours->setScheme(scheme); });
     }
+    connect(m_colours, &BookColours::schemeChanged, m_book,
+            [this](BookColours::Scheme scheme) { m_book->setColours(BookColours::colours(scheme)); });
 
-    m_readAloud = new ReadAloud(m_page, this);
+    m_readAloud = new ReadAloud(m_book, this);
     // A reader who goes to another chapter while listening hears that chapter next.
     connect(m_contents, &BookContents::wentTo, this, [this](int index) {
         if (index >= 0 && m_readAloud->isReading())
             m_readAloud->start();
     });
+    addKeys(m_book);
+    placePage();
+}
 
+WebBrowser::~WebBrowser()
+{
+    // Pages must go before the profile they were made with; the print handler has one of its
+    // own while it prints a selection.
+    delete m_findDialog;
+    delete m_view;
+    delete m_printHandler;
+}
+
+// The engine and everything of it, made the first time a web page is asked for.
+void WebBrowser::makeEngine()
+{
+    if (m_view)
+        return;
+    // No storage name: an off-the-record profile, which keeps cache, cookies and storage in
+    // memory only.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+
+    m_view = new QWebEngineView(this);
+    m_view->hide();
+    // The page must exist before anything asks the view for one, or the view would make
+    // its own on the default profile, which lives on disk.
+    m_page = new GuardedPage(m_profile, m_view);
+    m_view->setPage(m_page);
+    placePage();
+    setTextSize(m_textSize);
+
+    // The engine draws the page into a child widget of the view, a new one whenever another
+    // renderer takes over: each is watched for the reader's clicks and keys.
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children())
+        child->installEventFilter(this);
+
+    connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::followWebPage);
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+        if (!showsBook() && m_current >= 0)
+            m_history[m_current].title = title;
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebBrowser::webLoadFinished);
+    // A page whose renderer ended would stay a blank grey area: say so in its place. Start Page
+    // loads the book afresh. The engine takes a new page only once the signal has returned.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        QTimer::singleShot(0, m_page, [this] { m_page->setHtml(endedPageHtml()); });
+    });
+
+    m_printHandler = new PrintHandler(m_view, this);
+    connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
     addKeys(m_view);
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, m_view, [this](QWidget *old, QWidget *now) {
         if (old && now && m_view->isAncestorOf(old) && !m_view->isAncestorOf(now) && now->window() == window())
             window()->setAttribute(Qt::WA_KeyboardFocusChange);
     });
-
-    // The engine's own menu offers saving and the page's source, which do nothing useful here.
-    m_page->action(QWebEnginePage::SelectAll)->setText(tr("Select All"));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showContextMenu(m_view->mapToGlobal(position)); });
-
-    m_screenReader = new ScreenReaderWatch(this);
-    connect(m_screenReader, &ScreenReaderWatch::runningChanged, this, [this] { followScreenReader(false); });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { followScreenReader(true); });
 }
 
 void WebBrowser::addKeys(QWidget *target)
 {
     // Also answers a Ctrl+F sent to the focus widget: the shortcut map is consulted before
-    // the engine's widget sees the key.
+    // the focus widget sees the key.
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), target);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &WebBrowser::showFindDialog);
@@ -140,6 +184,8 @@ void WebBrowser::addKeys(QWidget *target)
     addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
     addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
     addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+    if (target != m_book)
+        return;
     // The next and the previous chapter, a larger step than Page Down and Page Up.
     addKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
     addKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
@@ -151,76 +197,36 @@ void WebBrowser::addKeys(QWidget *target)
     connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
 }
 
-void WebBrowser::followScreenReader(bool pageLoaded)
+QWebEnginePage *WebBrowser::webPage() const
 {
-    const bool reading = m_screenReader->isRunning() && m_page->url().scheme() == u"res";
-    if (reading && !m_surface) {
-        m_surface = new ReadingSurface(this);
-        placePage();
-        m_surface->hide();
-        addKeys(m_surface);
-        connect(m_surface, &ReadingSurface::linkFollowed, this, [this](const QUrl &url) { m_page->load(url); });
-        m_surface->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_surface, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-            showContextMenu(m_surface->viewport()->mapToGlobal(position));
-        });
-        m_surface->setColours(BookColours::colours(m_colours->scheme()));
-        connect(m_colours, &BookColours::schemeChanged, m_surface,
-                [this](BookColours::Scheme scheme) { m_surface->setColours(BookColours::colours(scheme)); });
-        setTextSize(m_textSize);
-    }
-    if (!m_surface)
-        return;
-    m_contents->setSurface(reading ? m_surface : nullptr);
-    m_readAloud->setSurface(reading ? m_surface : nullptr);
-    // Start Page, Back and Forward show a page from its start, as the page does.
-    if (reading && (pageLoaded || m_surface->page() != m_page->url()))
-        m_surface->showPage(m_page->url());
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    QWidget *shown = reading ? static_cast<QWidget *>(m_surface) : m_view;
-    QWidget *hidden = reading ? static_cast<QWidget *>(m_view) : m_surface;
-    // Shown before the other is hidden, so that the focus never leaves the view.
-    shown->show();
-    setFocusProxy(shown);
-    if (hadFocus)
-        shown->setFocus(Qt::OtherFocusReason);
-    hidden->hide();
+    return m_page;
 }
 
-bool WebBrowser::surfaceShown() const
+QUrl WebBrowser::url() const
 {
-    return m_surface && !m_surface->isHidden();
+    return m_current >= 0 ? m_history.at(m_current).url : QUrl();
+}
+
+QString WebBrowser::title() const
+{
+    return m_current >= 0 ? m_history.at(m_current).title : QString();
+}
+
+bool WebBrowser::showsBook() const
+{
+    return !m_book->isHidden();
 }
 
 QWidget *WebBrowser::shownView() const
 {
-    return surfaceShown() ? static_cast<QWidget *>(m_surface) : m_view;
-}
-
-ReadingSurface *WebBrowser::readingSurface() const
-{
-    return m_surface;
-}
-
-WebBrowser::~WebBrowser()
-{
-    // Pages must go before the profile they were made with; the print handler has one of its
-    // own while it prints a selection.
-    delete m_findDialog;
-    delete m_view;
-    delete m_printHandler;
-}
-
-QWebEnginePage *WebBrowser::webPage() const
-{
-    return m_page;
+    return showsBook() || !m_view ? static_cast<QWidget *>(m_book) : m_view;
 }
 
 bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-    else if (watched->parent() == m_view && isReaderInput(event->type())) {
+    else if (m_view && watched->parent() == m_view && isReaderInput(event->type())) {
         // The page waits for its dialog's answer: what the reader does to it meanwhile would
         // reach it only afterwards, as if given to whatever it asks next.
         if (m_page->dialog())
@@ -235,84 +241,176 @@ bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 void WebBrowser::hideEvent(QHideEvent *event)
 {
     // A page's dialog goes with the window that shows its page.
-    m_page->readerCommanded();
+    readerCommanded();
     DocumentView::hideEvent(event);
 }
 
 // Every command counts as the reader acting in the page, whether or not it succeeds.
+void WebBrowser::readerCommanded()
+{
+    if (m_page)
+        m_page->readerCommanded();
+}
+
 bool WebBrowser::Navigate(QString &address)
 {
-    m_page->readerCommanded();
-    return load(address);
+    readerCommanded();
+    if (address.isEmpty())
+        return false;
+    return open(address.startsWith(QLatin1String("res:"), Qt::CaseInsensitive) ? ResScheme::toUrl(address)
+                                                                                 : QUrl(address));
 }
 
 bool WebBrowser::Navigate2(QString address)
 {
-    m_page->readerCommanded();
-    return load(address);
+    readerCommanded();
+    return !address.isEmpty() && open(QUrl(address));
 }
 
-bool WebBrowser::load(const QString &address)
+// A new page after the one shown, whose later pages go.
+bool WebBrowser::open(const QUrl &url)
 {
     // The engine takes a navigation in the middle of a print job down with it.
-    if (m_printHandler->isBusy())
+    if (isPrinting() || !url.isValid() || url.isRelative())
         return false;
-    QUrl url;
-    if (address.startsWith(QLatin1String("res:"), Qt::CaseInsensitive))
-        url = ResScheme::toUrl(address);
-    else
-        url = QUrl(address);
-    if (address.isEmpty() || !url.isValid() || url.isRelative())
+    // The book's pages are the program's; a web page may not send the view to a file.
+    if (url.scheme() == u"file" || url.scheme() == u"qrc")
         return false;
-    m_page->load(url);
+    m_history.resize(m_current + 1);
+    m_history.append({url, {}});
+    showEntry(++m_current);
     return true;
 }
 
 bool WebBrowser::GoBack()
 {
-    m_page->readerCommanded();
-    if (m_printHandler->isBusy() || !m_page->history()->canGoBack())
-        return false;
-    m_page->history()->back();
-    return true;
+    readerCommanded();
+    return goTo(m_current - 1);
 }
 
 bool WebBrowser::GoForward()
 {
-    m_page->readerCommanded();
-    if (m_printHandler->isBusy() || !m_page->history()->canGoForward())
+    readerCommanded();
+    return goTo(m_current + 1);
+}
+
+bool WebBrowser::goTo(int index)
+{
+    if (isPrinting() || index < 0 || index >= m_history.size())
         return false;
-    m_page->history()->forward();
+    m_current = index;
+    showEntry(index);
     return true;
+}
+
+// Book pages are shown from their beginning, however they are reached.
+void WebBrowser::showEntry(int index)
+{
+    const QUrl url = m_history.at(index).url;
+    if (isBookAddress(url))
+        showBook(url);
+    else
+        showWeb(url);
+    m_back->setEnabled(m_current > 0);
+    m_forward->setEnabled(m_current + 1 < m_history.size());
+    Q_EMIT pageChanged();
+}
+
+void WebBrowser::showBook(const QUrl &url)
+{
+    m_webLoading = false;
+    // A web page left behind must not go on running, asking or playing out of sight.
+    if (m_page && !m_page->url().isEmpty() && m_page->url() != QUrl(QStringLiteral("about:blank")))
+        m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+    m_book->showPage(url);
+    m_history[m_current].title = m_book->title();
+    showView(m_book, m_view);
+    QTimer::singleShot(0, this, [this] { Q_EMIT loadFinished(true); });
+}
+
+void WebBrowser::showWeb(const QUrl &url)
+{
+    makeEngine();
+    m_book->clearPage();
+    showView(m_view, m_book);
+    m_webLoading = true;
+    m_page->load(url);
+}
+
+void WebBrowser::showView(QWidget *shown, QWidget *hidden)
+{
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    // Shown before the other is hidden, so that the focus never leaves the view.
+    shown->show();
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+    if (hidden)
+        hidden->hide();
+}
+
+// The engine went to another address: where a load of the view's own ended up, or a page the
+// web page went on to by itself or by the reader's click, which is a new page in the history.
+void WebBrowser::followWebPage(const QUrl &url)
+{
+    if (showsBook() || m_current < 0 || url.isEmpty() || url == QUrl(QStringLiteral("about:blank")))
+        return;
+    if (m_webLoading || url == m_history.at(m_current).url) {
+        m_history[m_current].url = url;
+        return;
+    }
+    m_history.resize(m_current + 1);
+    m_history.append({url, m_page->title()});
+    ++m_current;
+    m_back->setEnabled(true);
+    m_forward->setEnabled(false);
+    Q_EMIT pageChanged();
+}
+
+void WebBrowser::webLoadFinished(bool ok)
+{
+    if (showsBook())
+        return;
+    m_webLoading = false;
+    if (m_current >= 0)
+        m_history[m_current].title = m_page->title();
+    Q_EMIT loadFinished(ok);
+}
+
+bool WebBrowser::isPrinting() const
+{
+    return m_bookPrinter->isBusy() || (m_printHandler && m_printHandler->isBusy());
 }
 
 bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> input)
 {
-    m_page->readerCommanded();
+    readerCommanded();
     if (option != DoDefault && option != PromptUser && option != DontPromptUser)
+        return false;
+    const bool book = showsBook();
+    if (m_current < 0 && command != Zoom)
         return false;
     switch (command) {
     // The engine drops a print request made while a page is loading and never answers it.
     case Print:
-        return hasDocument() && !m_page->isLoading() && m_printHandler->print(option != DontPromptUser);
+        if (book)
+            return m_bookPrinter->print(option != DontPromptUser);
+        return !m_page->isLoading() && m_printHandler->print(option != DontPromptUser);
     case PrintPreview:
-        return hasDocument() && !m_page->isLoading() && m_printHandler->printPreview();
+        if (book)
+            return m_bookPrinter->printPreview();
+        return !m_page->isLoading() && m_printHandler->printPreview();
     case Copy:
-        if (surfaceShown()) {
-            if (!m_surface->textCursor().hasSelection())
-                return false;
-            m_surface->copy();
-            return true;
-        }
-        if (!m_page->hasSelection())
+        if (book ? !m_book->textCursor().hasSelection() : !m_page->hasSelection())
             return false;
-        m_page->triggerAction(QWebEnginePage::Copy);
+        if (book)
+            m_book->copy();
+        else
+            m_page->triggerAction(QWebEnginePage::Copy);
         return true;
     case SelectAll:
-        if (!hasDocument())
-            return false;
-        if (surfaceShown())
-            m_surface->selectAll();
+        if (book)
+            m_book->selectAll();
         else
             m_page->triggerAction(QWebEnginePage::SelectAll);
         return true;
@@ -328,7 +426,7 @@ bool WebBrowser::ExecWB(qint32 command, qint32 option, std::optional<qint32> inp
 
 bool WebBrowser::SetFocus()
 {
-    m_page->readerCommanded();
+    readerCommanded();
     // Keyboard focus lives in the active window; taking it elsewhere would change nothing
     // a keystroke could reach.
     QWidget *view = shownView();
@@ -336,17 +434,6 @@ bool WebBrowser::SetFocus()
         return false;
     view->setFocus(Qt::OtherFocusReason);
     return view->hasFocus();
-}
-
-// The engine shows an address it loads again where the reader left it, late, after the page
-// has loaded; Start Page would show the book part-way down. The book's pages keep no place of
-// their own: any load of one, and so Back and Forward to one, shows it from its beginning.
-// The book runs no scripts of its own: this one runs in a world apart.
-void WebBrowser::keepNoPlaceInTheBook(bool ok)
-{
-    if (ok && m_page->url().scheme() == u"res")
-        m_page->runJavaScript(QStringLiteral("history.scrollRestoration = 'manual'"),
-                              QWebEngineScript::ApplicationWorld);
 }
 
 QString WebBrowser::endedPageHtml()
@@ -377,9 +464,9 @@ QSize WebBrowser::pageSize(const QSize &size, qreal ratio)
 // of the view, less than a few pixels, shows the window behind.
 void WebBrowser::placePage()
 {
-    m_view->setGeometry(QRect(QPoint(0, 0), pageSize(size(), devicePixelRatio())));
-    if (m_surface)
-        m_surface->setGeometry(rect());
+    m_book->setGeometry(rect());
+    if (m_view)
+        m_view->setGeometry(QRect(QPoint(0, 0), pageSize(size(), devicePixelRatio())));
 }
 
 void WebBrowser::resizeEvent(QResizeEvent *event)
@@ -405,23 +492,17 @@ QList<QAction *> WebBrowser::colourChoices() const
     return m_colourChoices->actions();
 }
 
-bool WebBrowser::hasDocument() const
-{
-    return !m_page->url().isEmpty();
-}
-
 void WebBrowser::setTextSize(int level)
 {
     // Text only: pictures and the page's own pixel sizes stay as they are.
     m_textSize = level;
     const int percent = textSizePercent[level];
+    m_book->setTextSize(qRound(baseFontSize * percent / 100.0));
+    if (!m_page)
+        return;
     QWebEngineSettings *settings = m_page->settings();
-    settings->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(m_baseFontSize * percent / 100.0));
-    settings->setFontSize(QWebEngineSettings::DefaultFixedFontSize,
-                          qRound(m_baseFixedFontSize * percent / 100.0));
-    if (m_surface)
-        m_surface->setTextFont(settings->fontFamily(QWebEngineSettings::StandardFont),
-                               qRound(m_baseFontSize * percent / 100.0));
+    settings->setFontSize(QWebEngineSettings::DefaultFontSize, qRound(baseFontSize * percent / 100.0));
+    settings->setFontSize(QWebEngineSettings::DefaultFixedFontSize, qRound(baseFixedFontSize * percent / 100.0));
 }
 
 void WebBrowser::showContextMenu(const QPoint &globalPosition)
@@ -429,18 +510,10 @@ void WebBrowser::showContextMenu(const QPoint &globalPosition)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("contextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(m_page->action(QWebEnginePage::Back));
-    menu->addAction(m_page->action(QWebEnginePage::Forward));
-    if (surfaceShown()) {
-        // The same items, acting on the text a screen reader reads.
-        QAction *copy = menu->addAction(m_page->action(QWebEnginePage::Copy)->text(), m_surface, &QTextEdit::copy);
-        copy->setEnabled(m_surface->textCursor().hasSelection());
-        menu->addAction(m_page->action(QWebEnginePage::SelectAll)->text(), m_surface, &QTextEdit::selectAll);
-    } else {
-        menu->addAction(m_page->action(QWebEnginePage::Copy));
-        menu->addAction(m_page->action(QWebEnginePage::SelectAll));
-    }
-    addReadingItems(menu);
+    m_copy->setEnabled(showsBook() ? m_book->textCursor().hasSelection() : m_page && m_page->hasSelection());
+    menu->addActions({m_back, m_forward, m_copy, m_selectAll});
+    if (showsBook())
+        addReadingItems(menu);
     menu->popup(globalPosition);
 }
 
@@ -452,9 +525,8 @@ void WebBrowser::addReadingItems(QMenu *menu)
     const QStringList headings = m_contents->headings();
     for (int index = 0; index < headings.size(); ++index) {
         QAction *heading = contents->addAction(headings.at(index));
-        // The focus goes back to the page before the page moves its own focus to the heading.
         connect(heading, &QAction::triggered, this, [this, index] {
-            shownView()->setFocus(Qt::OtherFocusReason);
+            m_book->setFocus(Qt::OtherFocusReason);
             m_contents->goTo(index);
         });
     }
@@ -484,9 +556,68 @@ void WebBrowser::addReadingItems(QMenu *menu)
 
 void WebBrowser::showFindDialog()
 {
-    if (!m_findDialog)
-        m_findDialog = new FindDialog(m_page, this);
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(this, this);
+        connect(this, &WebBrowser::pageChanged, m_findDialog, &FindDialog::searchAgain);
+        connect(this, &WebBrowser::loadFinished, m_findDialog, &FindDialog::searchAgain);
+    }
     m_findDialog->show();
     m_findDialog->raise();
     m_findDialog->activateWindow();
+}
+
+void WebBrowser::find(const QString &text, Step step, bool matchCase, const FindCallback &done)
+{
+    if (showsBook()) {
+        done(m_book->find(text, step, matchCase));
+        return;
+    }
+    if (!m_page)
+        return;
+    // The engine goes on from its own current match, or starts afresh after it was cleared.
+    QWebEnginePage::FindFlags flags;
+    if (step == Previous)
+        flags |= QWebEnginePage::FindBackward;
+    if (matchCase)
+        flags |= QWebEnginePage::FindCaseSensitively;
+    QPointer<QWebEnginePage> page = m_page;
+    QPointer<QWebEngineView> view = m_view;
+    m_page->findText(text, flags, [page, view, text, matchCase, done](const QWebEngineFindTextResult &result) {
+        if (!page || result.numberOfMatches() <= 0 || result.activeMatch() <= 0) {
+            done({});
+            return;
+        }
+        const FindTarget::Result found{result.activeMatch(), result.numberOfMatches(), {}};
+        // The engine does not say where its current match is; the page is asked for the place of
+        // the same occurrence of the text, counted in the same order.
+        QFile script(QStringLiteral(":/view/findmatch.js"));
+        script.open(QIODevice::ReadOnly);
+        const QJsonArray arguments{text, result.activeMatch(), matchCase};
+        const QString call = QStringLiteral("(%1).apply(null, %2)")
+                                     .arg(QString::fromUtf8(script.readAll()),
+                                          QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+        // Apart from the page's own scripts.
+        page->runJavaScript(call, QWebEngineScript::ApplicationWorld, [page, view, found, done](const QVariant &answer) {
+            FindTarget::Result located = found;
+            const QVariantList box = answer.toList();
+            if (page && view && box.size() == 4) {
+                const qreal zoom = page->zoomFactor();
+                const QRectF css(box.at(0).toReal(), box.at(1).toReal(), box.at(2).toReal(), box.at(3).toReal());
+                const QRect local = QRectF(css.topLeft() * zoom, css.size() * zoom).toAlignedRect();
+                located.match = QRect(view->mapToGlobal(local.topLeft()), local.size());
+            }
+            done(located);
+        });
+    });
+}
+
+void WebBrowser::clearFind()
+{
+    if (m_page)
+        m_page->findText(QString());
+}
+
+QWidget *WebBrowser::findArea() const
+{
+    return shownView();
 }

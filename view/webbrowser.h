@@ -2,18 +2,19 @@
 #define WEBBROWSER_H
 
 #include "documentview.h"
+#include "finddialog.h"
 
 #include <QList>
 #include <QPointer>
+#include <QUrl>
 
 class BookColours;
 class BookContents;
+class BookPrinter;
+class BookView;
 class ChoiceGroup;
-class FindDialog;
 class GuardedPage;
 class PrintHandler;
-class ReadingSurface;
-class ScreenReaderWatch;
 class ReadAloud;
 class QAction;
 class QMenu;
@@ -21,9 +22,11 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
-// The document view over the web engine. Its profile keeps everything in memory: the program
-// writes nothing to disk, not even a cache or a cookie.
-class WebBrowser : public DocumentView
+// The document view. The book's pages (res:) are shown as text in a view of their own, which
+// every reader, and every screen reader, reads alike; the web engine shows web pages only and
+// is started the first time one is asked for. One history of the view's own runs across both.
+// The engine's profile keeps everything in memory: the program writes nothing to disk.
+class WebBrowser : public DocumentView, public FindTarget
 {
     Q_OBJECT
 
@@ -42,11 +45,17 @@ public:
     bool ExecWB(qint32 command, qint32 option, std::optional<qint32> input = std::nullopt) override;
     bool SetFocus() override;
 
+    // The address of the page shown, the book's or a web page's; empty before the first.
+    QUrl url() const;
+    QString title() const;
+    // The pages Back and Forward step through, book and web alike.
+    int historyCount() const { return int(m_history.size()); }
+    bool showsBook() const;
+
+    BookView *bookView() const { return m_book; }
+    // Null until a web page is first asked for.
     QWebEngineView *webView() const { return m_view; }
     QWebEnginePage *webPage() const;
-    // The book in a text widget, in the page's place while a screen reader runs; null until
-    // one first does.
-    ReadingSurface *readingSurface() const;
     // Null until Ctrl+F first opens it.
     FindDialog *findDialog() const;
     BookContents *contents() const { return m_contents; }
@@ -61,10 +70,16 @@ public:
     // device pixels at `ratio` in both directions.
     static QSize pageSize(const QSize &size, qreal ratio);
 
+    void find(const QString &text, Step step, bool matchCase, const FindCallback &done) override;
+    void clearFind() override;
+    QWidget *findArea() const override;
+
 Q_SIGNALS:
     void loadFinished(bool ok);
     // A print job has written its last page (or failed).
     void printingFinished(bool success);
+    // Another page is shown, book or web.
+    void pageChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,34 +88,50 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool load(const QString &address);
-    void keepNoPlaceInTheBook(bool ok);
+    struct Entry
+    {
+        QUrl url;
+        QString title;
+    };
+    void makeEngine();
+    bool open(const QUrl &url);
+    bool goTo(int index);
+    void showEntry(int index);
+    void showBook(const QUrl &url);
+    void showWeb(const QUrl &url);
+    void showView(QWidget *shown, QWidget *hidden);
+    void followWebPage(const QUrl &url);
+    void webLoadFinished(bool ok);
+    bool isPrinting() const;
+    void readerCommanded();
     void placePage();
-    bool hasDocument() const;
     void setTextSize(int level);
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
     void addKeys(QWidget *target);
-    // The reading surface in the page's place when a screen reader runs and the page comes
-    // from the executable, the page otherwise.
-    void followScreenReader(bool pageLoaded);
-    bool surfaceShown() const;
     QWidget *shownView() const;
 
+    BookView *m_book = nullptr;
+    BookPrinter *m_bookPrinter = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
     GuardedPage *m_page = nullptr;
     PrintHandler *m_printHandler = nullptr;
     QPointer<FindDialog> m_findDialog;
-    ScreenReaderWatch *m_screenReader = nullptr;
-    QPointer<ReadingSurface> m_surface;
     BookContents *m_contents = nullptr;
     BookColours *m_colours = nullptr;
     ChoiceGroup *m_colourChoices = nullptr;
     ReadAloud *m_readAloud = nullptr;
-    int m_baseFontSize = 16;
-    int m_baseFixedFontSize = 13;
+    QAction *m_back = nullptr;
+    QAction *m_forward = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_selectAll = nullptr;
+    QList<Entry> m_history;
+    int m_current = -1;
+    // A load of the view's own is under way in the engine: where it ends up (after redirects)
+    // is the same entry, not a new one.
+    bool m_webLoading = false;
     int m_textSize = normalTextSize;
 };
 

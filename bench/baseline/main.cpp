@@ -1,7 +1,11 @@
-// Nothing but a web view showing the book, where the reader's main window stands.
-// Usage: baseline <path of d.htm>
+// Nothing but a web view showing the book (or a web page), where the reader's main window
+// stands; or nothing but a Qt window showing a picture, where the reader's splash stands.
+// Usage: baseline <path of d.htm | web address>
+//        baseline --picture <picture file>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -15,6 +19,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    if (qstrcmp(argv[1], "--picture") == 0 && argc > 2) {
+        // The splash's place: 3675, 3165 twips.
+        QLabel picture;
+        picture.setWindowFlags(Qt::FramelessWindowHint);
+        picture.setPixmap(QPixmap(QString::fromLocal8Bit(argv[2])));
+        picture.move(245, 211);
+        picture.show();
+        return app.exec();
+    }
 
     // Off the record, like the reader's view: nothing goes to disk. Declared first, so that
     // it outlives the view and its page.
@@ -23,7 +36,8 @@ int main(int argc, char *argv[])
     view.setPage(new QWebEnginePage(&profile, &view));
     // The main window's client area: 1740, 2055 twips, 8385 x 5055 twips.
     view.setGeometry(116, 137, 559, 337);
-    view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    const QString target = QString::fromLocal8Bit(argv[1]);
+    view.load(target.startsWith(QLatin1String("http")) ? QUrl(target) : QUrl::fromLocalFile(target));
     view.show();
     return app.exec();
 }

@@ -10,6 +10,9 @@
 //   probe start [--trace]
 //       the start-up alone; --trace prints "trace NAME T" lines, T in ms on the monotonic
 //       clock, for the steps of the start-up.
+//   probe web ADDRESS
+//       the first web page after the start: 2.5 s after the main window shows, the view is sent
+//       to ADDRESS ("click T"); quits 5 s later.
 //   probe read
 //       reading once the book is on screen: 2.5 s after the main window shows, Page Down to
 //       the view ("pagedown T"), 2 s later Options > Font Size > Larger ("larger T"), then
@@ -27,6 +30,7 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/statusbar.h"
+#include "view/bookview.h"
 #include "view/webbrowser.h"
 
 #include <QAction>
@@ -37,6 +41,7 @@
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -250,7 +255,7 @@ private:
     void pageDown()
     {
         auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr;
-        QWidget *target = browser ? browser->webView()->focusProxy() : nullptr;
+        QWidget *target = browser ? browser->bookView() : nullptr;
         if (!target) {
             std::printf("no view\n");
             QCoreApplication::exit(1);
@@ -263,7 +268,7 @@ private:
         QCoreApplication::sendEvent(target, &press);
         QCoreApplication::sendEvent(target, &release);
         QTimer::singleShot(1500, this, [browser] {
-            std::printf("scrolled %.0f\n", browser->webPage()->scrollPosition().y());
+            std::printf("scrolled %d\n", browser->bookView()->verticalScrollBar()->value());
             std::fflush(stdout);
         });
         QTimer::singleShot(2000, this, &ReadingDriver::larger);
@@ -284,6 +289,49 @@ private:
     QPointer<Form1> m_form;
 };
 
+// The first web page after the start: 2.5 s after the main window shows, the view is sent to
+// `address`, as More Free E-Books sends it to the maker's site ("click T", T in ms on the
+// monotonic clock, taken just before); quits 5 s later.
+class WebDriver : public QObject
+{
+public:
+    WebDriver(const QString &address, QObject *parent)
+        : QObject(parent)
+        , m_address(address)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = qobject_cast<Form1 *>(watched);
+        if (form && event->type() == QEvent::Show && !m_form) {
+            m_form = form;
+            QTimer::singleShot(2500, this, &WebDriver::click);
+        }
+        return false;
+    }
+
+private:
+    void click()
+    {
+        auto *browser = m_form ? qobject_cast<WebBrowser *>(m_form->WebBrowser1()) : nullptr;
+        if (!browser) {
+            std::printf("no view\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::printf("click %.3f\n", monotonicMs());
+        std::fflush(stdout);
+        browser->Navigate2(m_address);
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::quit(); });
+    }
+
+    QString m_address;
+    QPointer<Form1> m_form;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -293,7 +341,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         options.append(QString::fromLocal8Bit(argv[i]));
     const QString mode = options.value(0, QStringLiteral("start"));
-    if (mode != QLatin1String("start") && mode != QLatin1String("faith") && mode != QLatin1String("read"))
+    if (mode != QLatin1String("start") && mode != QLatin1String("faith") && mode != QLatin1String("read")
+        && mode != QLatin1String("web"))
         return 2;
     const Rendering rendering = options.contains(QStringLiteral("--gl")) ? Rendering::OpenGL : Rendering::Software;
     tracing = options.contains(QStringLiteral("--trace"));
@@ -316,6 +365,8 @@ int main(int argc, char *argv[])
         }
         if (mode == QLatin1String("read"))
             new ReadingDriver(qApp);
+        if (mode == QLatin1String("web"))
+            new WebDriver(options.value(1), qApp);
         if (mode == QLatin1String("faith")) {
             const int changes = options.value(1, QStringLiteral("2")).toInt();
             const int timeout = options.value(2, QStringLiteral("150000")).toInt();

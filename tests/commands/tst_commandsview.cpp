@@ -9,6 +9,7 @@
 #include "commands/toolbarcommands.h"
 #include "shell/form1.h"
 #include "shell/toolbar.h"
+#include "view/bookview.h"
 #include "view/finddialog.h"
 #include "view/webbrowser.h"
 
@@ -16,9 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 // The commands end to end, on the real view showing the book out of the built program.
@@ -41,19 +42,14 @@ private Q_SLOTS:
 
 private:
     WebBrowser *view() const { return static_cast<WebBrowser *>(m_form->WebBrowser1()); }
-    QString evaluate(const QString &script);
     void click(int index) { QTest::mouseClick(m_form->Toolbar1()->button(index), Qt::LeftButton); }
-    bool showsBook() { return evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).contains(QLatin1String("Palendor")); }
+    bool showsBook() { return view()->showsBook() && view()->bookView()->toPlainText().contains(QLatin1String("Palendor")); }
+    QScrollBar *scrolled() const { return view()->bookView()->verticalScrollBar(); }
 
     LocalWebServer m_web;
     std::unique_ptr<TestPlatform> m_platform;
     QPointer<Form1> m_form;
 };
-
-QString tst_CommandsView::evaluate(const QString &script)
-{
-    return EngineWait::evaluateApart(view()->webPage(), script).toString();
-}
 
 void tst_CommandsView::init()
 {
@@ -75,40 +71,40 @@ void tst_CommandsView::cleanup()
 
 void tst_CommandsView::backRightAfterStartChangesNothing()
 {
-    const QUrl before = view()->webPage()->url();
+    const QUrl before = view()->url();
     click(ToolbarCommands::BackButton);
     EngineWait::idle(300);
-    QCOMPARE(view()->webPage()->url(), before);
+    QCOMPARE(view()->url(), before);
     QVERIFY(showsBook());
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 
 void tst_CommandsView::makerSiteThenBackReturnsToTheBook()
 {
-    const QUrl book = view()->webPage()->url();
+    const QUrl book = view()->url();
     click(ToolbarCommands::MoreFreeEBooksButton);
-    ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
+    ENGINE_TRY_COMPARE(view()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
     click(ToolbarCommands::BackButton);
-    ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
+    ENGINE_TRY_COMPARE(view()->url(), book);
     ENGINE_TRY_VERIFY(showsBook());
 }
 
 void tst_CommandsView::startPageShowsTheBookFromItsBeginning()
 {
-    evaluate(QStringLiteral("window.scrollTo(0, 2000); 'ok'"));
-    ENGINE_TRY_VERIFY(evaluate(QStringLiteral("String(window.scrollY)")).toDouble() > 0);
+    scrolled()->setValue(2000);
+    QVERIFY(scrolled()->value() > 0);
     click(ToolbarCommands::MoreFreeEBooksButton);
-    ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
+    ENGINE_TRY_COMPARE(view()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
     click(ToolbarCommands::StartPageButton);
     ENGINE_TRY_VERIFY(showsBook());
-    QCOMPARE(evaluate(QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+    QCOMPARE(scrolled()->value(), 0);
 }
 
 void tst_CommandsView::selectAllThenCopy()
 {
     QApplication::clipboard()->clear();
     m_form->menus()->mnuEditSelectAll->action()->trigger();
-    ENGINE_TRY_VERIFY(view()->webPage()->hasSelection());
+    QVERIFY(view()->bookView()->textCursor().hasSelection());
     m_form->menus()->mnuEditCopy->action()->trigger();
     ENGINE_TRY_VERIFY(QApplication::clipboard()->text().contains(QLatin1String("Palendor")));
     QVERIFY(QApplication::clipboard()->text().contains(QLatin1String("The Lamp in the Window")));
@@ -131,17 +127,17 @@ void tst_CommandsView::findFromMenuAndToolbarOpensOneDialog()
 
 void tst_CommandsView::largerTextIsLargerThanSmaller()
 {
-    const QString measure = QStringLiteral("String(document.body.scrollHeight)");
+    const auto measure = [this] { return view()->bookView()->document()->size().height(); };
     MenuItem *smaller = m_form->menus()->fontSizeItem(1);
     MenuItem *larger = m_form->menus()->fontSizeItem(3);
-    const double mediumHeight = evaluate(measure).toDouble();
+    const double mediumHeight = measure();
     smaller->action()->trigger();
     QCOMPARE(view()->textSize(), 1);
-    ENGINE_TRY_VERIFY(evaluate(measure).toDouble() < mediumHeight);
-    const double smallHeight = evaluate(measure).toDouble();
+    QVERIFY(measure() < mediumHeight);
+    const double smallHeight = measure();
     larger->action()->trigger();
     QCOMPARE(view()->textSize(), 3);
-    ENGINE_TRY_VERIFY(evaluate(measure).toDouble() > smallHeight * 1.2);
+    QVERIFY(measure() > smallHeight * 1.2);
     QVERIFY(larger->Checked());
     QVERIFY(!smaller->Checked());
 }
@@ -206,7 +202,7 @@ void tst_CommandsView::pageDialogLeavesTheWindowFree()
     if (arrival == u"book")
         ENGINE_TRY_VERIFY(showsBook());
     else if (arrival == u"maker")
-        ENGINE_TRY_COMPARE(view()->webPage()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
+        ENGINE_TRY_COMPARE(view()->url(), QUrl(QStringLiteral("http://www.palendor.example/")));
     else if (arrival == u"closed")
         ENGINE_TRY_VERIFY(!m_form);
     else

@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/toolbar.h"
 #include "view/bookcolours.h"
+#include "view/bookview.h"
 #include "view/finddialog.h"
 #include "common/makeraddress.h"
 #include "view/readaloud.h"
@@ -29,7 +30,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 
 #include <cstdio>
 #include <functional>
@@ -92,7 +92,6 @@ private:
     int m_question = 0;
     QPointer<QWebEnginePage> m_watchedPage;
     int m_previewPages = 0;
-    QString m_pageColour;
     int m_sentencesRead = 0;
 };
 
@@ -119,6 +118,10 @@ bool Walk::pageShows(const QString &text)
         return false;
     if (m_pageText.contains(text))
         return true;
+    if (browser->showsBook()) {
+        m_pageText = browser->bookView()->toPlainText();
+        return m_pageText.contains(text);
+    }
     // The engine never answers a question put to a page that is then left, as Back or Start
     // Page leave the one the question went to: once another page has loaded, the walk asks
     // that one instead of waiting on.
@@ -147,7 +150,7 @@ std::vector<Step> Walk::script()
     const QString book = QStringLiteral("Palendor");
     const auto atMaker = [this] {
         WebBrowser *browser = view();
-        return browser && browser->webPage()->url() == QUrl(QString::fromLatin1(MakerAddress))
+        return browser && browser->url() == QUrl(QString::fromLatin1(MakerAddress)) && browser->webPage()
                 && !browser->webPage()->isLoading();
     };
     const auto forgetPage = [this] { m_pageText.clear(); };
@@ -192,11 +195,8 @@ std::vector<Step> Walk::script()
         {"Colours > Night",
          [this] { view()->colourChoices().at(BookColours::Night)->trigger(); },
          [this] {
-             // The page's own background, as the engine has worked it out.
-             view()->webPage()->runJavaScript(QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"),
-                                              QWebEngineScript::ApplicationWorld,
-                                              [this](const QVariant &colour) { m_pageColour = colour.toString(); });
-             return m_pageColour == QLatin1String("rgb(24, 24, 24)");
+             // The page's own background.
+             return view()->bookView()->palette().color(QPalette::Base) == QColor(24, 24, 24);
          }, {}},
         {"Read Aloud, two sentences",
          [this] {
@@ -247,8 +247,9 @@ void Walk::tick()
 void Walk::fail(const char *why)
 {
     const WebBrowser *browser = view();
-    const QString page = browser ? QStringLiteral("%1 (%2)").arg(browser->webPage()->url().toString(),
-                                                                 browser->webPage()->isLoading() ? QStringLiteral("loading") : QStringLiteral("loaded"))
+    const bool loading = browser && browser->webPage() && !browser->showsBook() && browser->webPage()->isLoading();
+    const QString page = browser ? QStringLiteral("%1 (%2)").arg(browser->url().toString(),
+                                                                 loading ? QStringLiteral("loading") : QStringLiteral("loaded"))
                                  : QStringLiteral("no view");
     std::fprintf(stderr, "walk failed at \"%s\": %s; page %s\n", m_steps[m_current].name, why, qPrintable(page));
     m_current = m_steps.size();

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""The book read by a real screen reader: Orca, started as a desktop starts it, in a session of
-its own (a message bus, the accessibility bus, a virtual screen with a window manager), speaking
-to the stand-in speech server of tests/speech, which records every word. The reader is driven
-with the keys a blind reader uses, and what Orca says is checked after each.
+"""The book read by a real screen reader: Orca, in a session of its own (a message bus, the
+accessibility bus, a virtual screen with a window manager), speaking to the stand-in speech
+server of tests/speech, which records every word. The reader is driven with the keys a blind
+reader uses, and what Orca says is checked after each. It runs twice: once with Orca started
+alone, as from a terminal (the accessibility bus says only that it is enabled), and once as a
+desktop starts it (the bus also says a screen reader is enabled).
 
-    /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table]
+    /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table] [--alone | --desktop]
 
 --table prints what Orca said at each step instead of checking it. Exits 77 (skipped) where
 Orca or the session's tools are not installed. Writes nothing outside a temporary folder.
@@ -126,12 +128,16 @@ def start_screen(start):
     return False
 
 
-def turn_screen_reader_on():
-    """What the desktop does when the reader turns the screen reader on."""
+def start_accessibility_bus(desktop):
+    """The accessibility bus, and with `desktop` what the desktop does when the reader turns the
+    screen reader on; False if the bus did not answer."""
     deadline = time.monotonic() + 20
     command = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-               "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
-               "variant:boolean:true"]
+               "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", "string:IsEnabled"]
+    if desktop:
+        command = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                   "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                   "variant:boolean:true"]
     while subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
         if time.monotonic() > deadline:
             return False
@@ -147,7 +153,7 @@ def lines_of(said):
     return [text.strip() for text in said if text.strip()]
 
 
-def run_session(program, table):
+def run_session(program, table, desktop):
     work = os.environ["AMBERVALE_SCREEN_READER_WORK"]
     debug = os.environ.get("SCREEN_READER_DEBUG")
     quiet = None if debug else subprocess.DEVNULL
@@ -167,7 +173,7 @@ def run_session(program, table):
         # asked for, as on a desktop. A launcher started here as well raced that one for the
         # bus's name: the loser had already published the address of a bus of its own on the
         # screen, then ended it, and a screen reader that took that address met no program.
-        if not turn_screen_reader_on():
+        if not start_accessibility_bus(desktop):
             print("FAIL: the accessibility bus did not start")
             return 1
 
@@ -270,6 +276,14 @@ def run_session(program, table):
         failures.check("More free e-books from Palendor" in tab and "link" in tab,
                        "Tab did not announce the link as a link: %r" % tab)
 
+        # Find lands on the match, in the book: back from the dialog, its line is read.
+        keys("Control+Home before Find", "Home", held="ctrl")
+        keys("Control+F", "ctrl+f", quiet=2.0)
+        subprocess.run(["xdotool", "type", "--delay", "80", "strangers"])
+        speech.settle(1.0, 10)
+        found = " ".join(keys("Escape from Find", "Escape", quiet=2.0))
+        failures.check("strangers" in found, "back from Find, the match's line was not read: %r" % found)
+
         # The book's own menu, from the keyboard. Contents takes the caret to a chapter's heading,
         # which is read, and the next line is the chapter's first.
         def menu_item(name):
@@ -338,8 +352,9 @@ def run_session(program, table):
         for failure in failures:
             print("FAIL: " + failure)
         if not failures:
-            print("PASS: Orca read the book by lines, characters, words and Say All, the link as a link, "
-                  "Contents and Colours in the book's menu, and Read Aloud spoke from the caret")
+            print("PASS (Orca %s): Orca read the book by lines, characters, words and Say All, the link as a "
+                  "link, the line Find landed on, Contents and Colours in the book's menu, and Read Aloud "
+                  "spoke from the caret" % ("turned on the desktop's way" if desktop else "started alone"))
         return 1 if failures else 0
     finally:
         for process in reversed(processes):
@@ -356,12 +371,16 @@ def main():
     program = sys.argv[1]
     table = "--table" in sys.argv[2:]
     if os.environ.get(INSIDE):
-        return run_session(program, table)
+        return run_session(program, table, os.environ[INSIDE] == "desktop")
     check_tools()
-    return run_fresh_session(program)
+    ways = [way for way in ("alone", "desktop") if "--" + way in sys.argv[2:]] or ["alone", "desktop"]
+    status = 0
+    for way in ways:
+        status = status or run_fresh_session(program, way)
+    return status
 
 
-def run_fresh_session(program):
+def run_fresh_session(program, way):
     work = tempfile.mkdtemp(prefix="screen-reader-")
     try:
         home = os.path.join(work, "home")
@@ -372,7 +391,7 @@ def run_fresh_session(program):
                            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                            XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
                            AMBERVALE_SCREEN_READER_WORK=work)
-        environment[INSIDE] = "1"
+        environment[INSIDE] = way
         for variable in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "DISPLAY"):
             environment.pop(variable, None)
         return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QWebEnginePage>
 
 // The main window of the program started as main() starts it: the splash first, then the
 // window with the book.
@@ -23,7 +22,7 @@ inline Form1 *shown()
 }
 
 // Waits for the main window and for the book in its view: the view, or null when either does
-// not come. The engine runs by then.
+// not come.
 inline WebBrowser *bookView()
 {
     QSignalSpy windows(qApp, &QGuiApplication::focusWindowChanged);
@@ -35,7 +34,7 @@ inline WebBrowser *bookView()
     if (!view)
         return nullptr;
     QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    if ((view->webPage()->url().isEmpty() || view->webPage()->isLoading()) && !loaded.wait(30000))
+    if (view->url().isEmpty() && !loaded.wait(30000))
         return nullptr;
     return view;
 }

@@ -13,6 +13,7 @@
 #include "view/bookcolours.h"
 #include "view/bookcontents.h"
 #include "view/finddialog.h"
+#include "view/bookview.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>
@@ -22,8 +23,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 // The reader for someone who uses a screen reader or no mouse: every control has a name that
@@ -123,7 +122,7 @@ WebBrowser *tst_Accessibility::openBookWindow()
     openWindow(true);
     auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
     QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    return EngineWait::forSignals(loaded) ? view : nullptr;
+    return view->showsBook() || EngineWait::forSignals(loaded) ? view : nullptr;
 }
 
 void tst_Accessibility::initTestCase()
@@ -262,18 +261,14 @@ void tst_Accessibility::altAndArrowKeysChooseAMenuItem_data()
 {
     QTest::addColumn<bool>("realView");
     QTest::newRow("from a view that takes no keys of its own") << false;
-    QTest::newRow("from the book, where the engine has the keys") << true;
+    QTest::newRow("from the book's text") << true;
 }
 
 void tst_Accessibility::altAndArrowKeysChooseAMenuItem()
 {
     QFETCH(bool, realView);
-    if (realView) {
-        delete m_form;
-        openWindow(true);
-        QSignalSpy loaded(m_form->WebBrowser1(), SIGNAL(loadFinished(bool)));
-        QVERIFY(EngineWait::forSignals(loaded));
-    }
+    if (realView)
+        QVERIFY(openBookWindow());
     // The reader starts with the focus in the book.
     ENGINE_TRY_VERIFY(m_form->WebBrowser1()->isAncestorOf(QApplication::focusWidget())
                 || QApplication::focusWidget() == m_form->WebBrowser1());
@@ -352,7 +347,7 @@ void tst_Accessibility::viewKeysSelectCopyAndFind()
 
     QApplication::clipboard()->clear();
     press(Qt::Key_A, Qt::ControlModifier);
-    ENGINE_TRY_VERIFY(view->webPage()->hasSelection());
+    QVERIFY(view->bookView()->textCursor().hasSelection());
     press(Qt::Key_C, Qt::ControlModifier);
     ENGINE_TRY_VERIFY(QApplication::clipboard()->text().contains(QLatin1String("Palendor")));
 
@@ -391,27 +386,13 @@ void tst_Accessibility::tabOutOfTheBookShowsWhereTheFocusWent()
     // As after a click into the book: no keyboard travel shown yet.
     m_form->setAttribute(Qt::WA_KeyboardFocusChange, false);
 
-    // Tab goes to the book's one link, then out of the page, which the engine hands on.
+    // Tab goes to the book's one link, then out of the book.
     const auto inTheBook = [view] { return view->isAncestorOf(QApplication::focusWidget()); };
-    // The element the page's own focus is on, or nothing when it is on the page as a whole.
-    const auto focusedInPage = [view] {
-        return EngineWait::evaluateApart(view->webPage(), QStringLiteral(
-                "document.activeElement === document.body ? '' : document.activeElement.outerHTML")).toString();
-    };
-    for (int tabs = 0; tabs < 4 && inTheBook(); ++tabs) {
-        const QString before = focusedInPage();
-        press(Qt::Key_Tab);
-        // The engine answers Tab in its own time; one key, one step: the page's focus moves on
-        // to an element of the page, or the keyboard leaves the page.
-        EngineWait::until([&] {
-            if (!inTheBook())
-                return true;
-            const QString now = focusedInPage();
-            return now != before && !now.isEmpty();
-        }, 10000);
-    }
-    // Which stop comes next depends on where the engine's own widget sits in the focus chain;
-    // whichever it is, it shows the mark.
+    press(Qt::Key_Tab);
+    QVERIFY(inTheBook());
+    QVERIFY(!view->bookView()->chosenLink().isEmpty());
+    press(Qt::Key_Tab);
+    // Whichever stop comes next shows the mark.
     QWidget *reached = QApplication::focusWidget();
     QVERIFY(reached && !inTheBook() && m_form->isAncestorOf(reached));
     QVERIFY(m_form->testAttribute(Qt::WA_KeyboardFocusChange));
@@ -482,26 +463,28 @@ void tst_Accessibility::altKeysGoBackForwardAndToTheStartPage()
     WebBrowser *view = openBookWindow();
     QVERIFY(view);
     QSignalSpy loaded(view, &WebBrowser::loadFinished);
-    const QUrl book = view->webPage()->url();
+    const QUrl book = view->url();
     const QString other = QStringLiteral("data:text/html,<title>Other</title><p>Another page</p>");
     QVERIFY(view->Navigate2(other));
-    QVERIFY(loaded.wait(10000));
-    QCOMPARE(view->webPage()->url(), QUrl(other));
+    QVERIFY(EngineWait::forSignals(loaded, 1));
+    QCOMPARE(view->url(), QUrl(other));
     QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
 
     press(Qt::Key_Left, Qt::AltModifier);
-    QVERIFY(loaded.wait(10000));
-    QCOMPARE(view->webPage()->url(), book);
+    QVERIFY(EngineWait::forSignals(loaded, 2));
+    QCOMPARE(view->url(), book);
     press(Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(loaded.wait(10000));
-    QCOMPARE(view->webPage()->url(), QUrl(other));
+    QVERIFY(EngineWait::forSignals(loaded, 3));
+    QCOMPARE(view->url(), QUrl(other));
     // The start page is built afresh, as the toolbar's Start Page builds it: a new visit, not
     // a step back.
     press(Qt::Key_Home, Qt::AltModifier);
-    QVERIFY(loaded.wait(10000));
-    QCOMPARE(view->webPage()->url(), book);
-    QVERIFY(view->webPage()->history()->canGoBack());
-    QCOMPARE(view->webPage()->history()->count(), 3);
+    QVERIFY(EngineWait::forSignals(loaded, 4));
+    QCOMPARE(view->url(), book);
+    QCOMPARE(view->historyCount(), 3);
+    press(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(EngineWait::forSignals(loaded, 5));
+    QCOMPARE(view->url(), QUrl(other));
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 
@@ -510,10 +493,10 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
     WebBrowser *view = openBookWindow();
     QVERIFY(view);
 
-    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
-    const QPoint inTheBook = view->webView()->mapTo(m_form, view->webView()->rect().center());
+    QSignalSpy requested(view->bookView(), &QWidget::customContextMenuRequested);
+    const QPoint inTheBook = view->bookView()->mapTo(m_form, view->bookView()->rect().center());
     QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, inTheBook);
-    QVERIFY(requested.wait(10000));
+    QVERIFY(EngineWait::forSignals(requested));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QStringList entries;
@@ -525,12 +508,12 @@ void tst_Accessibility::contextMenuOffersOnlyWhatWorks()
 
     menu->actions().at(3)->trigger();
     menu->close();
-    QTRY_VERIFY_WITH_TIMEOUT(view->webPage()->hasSelection(), 10000);
+    QVERIFY(view->bookView()->textCursor().hasSelection());
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }
 
-// The engine's view draws into a window of its own off the screen, and the warm-up view is never
-// on the screen: a screen reader's list of the program's windows must offer neither.
+// A window that is never on the screen (the warm-up's view, the web engine's own once a web page
+// was shown) is no window for a screen reader's list of the program's windows.
 void tst_Accessibility::screenReaderListsOnlyTheWindowsOnTheScreen()
 {
     delete m_form;
@@ -547,7 +530,7 @@ void tst_Accessibility::screenReaderListsOnlyTheWindowsOnTheScreen()
     int unshown = 0;
     for (QWindow *window : QGuiApplication::topLevelWindows())
         unshown += !window->isVisible();
-    QVERIFY2(unshown >= 2, qPrintable(QString::number(unshown)));
+    QVERIFY2(unshown >= 1, qPrintable(QString::number(unshown)));
 
     QStringList listed;
     for (int i = 0; i < application->childCount(); ++i) {
@@ -577,7 +560,7 @@ void tst_Accessibility::contextMenuOpensFromTheKeyboard()
     QVERIFY(view);
     ENGINE_TRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
 
-    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
+    QSignalSpy requested(view->bookView(), &QWidget::customContextMenuRequested);
     press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(EngineWait::forSignals(requested));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -593,7 +576,7 @@ void tst_Accessibility::contextMenuOpensFromTheKeyboard()
 bool tst_Accessibility::openContextMenuAt(const QString &item)
 {
     auto *view = static_cast<WebBrowser *>(m_form->WebBrowser1());
-    QSignalSpy requested(view->webView(), &QWidget::customContextMenuRequested);
+    QSignalSpy requested(view->bookView(), &QWidget::customContextMenuRequested);
     press(Qt::Key_F10, Qt::ShiftModifier);
     if (!EngineWait::forSignals(requested))
         return false;
@@ -639,9 +622,9 @@ void tst_Accessibility::contentsAndColoursByKeyboard()
     press(Qt::Key_Return);
     QVERIFY(EngineWait::forSignals(went));
     QCOMPARE(went.last().value(0).toInt(), 3);
-    const QString focused = EngineWait::evaluateApart(view->webPage(), QStringLiteral(
-            "document.activeElement.textContent.replace(/\\s+/g, ' ').trim()")).toString();
-    QCOMPARE(focused, view->contents()->headings().at(3));
+    QTextCursor line = view->bookView()->textCursor();
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    QCOMPARE(line.selectedText().trimmed(), view->contents()->headings().at(3));
     QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(m_platform->runtimeErrors.isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
+#include "view/bookview.h"
 #include "view/finddialog.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
@@ -146,7 +147,7 @@ void tst_Endurance::openWindow()
 void tst_Endurance::pageAtRest()
 {
     EngineWait::idle(50);
-    ENGINE_TRY_VERIFY(!view()->webPage()->isLoading());
+    ENGINE_TRY_VERIFY(view()->showsBook() || !view()->webPage()->isLoading());
 }
 
 // Back to the window's normal state with the book shown from its start page, every dialog
@@ -165,14 +166,14 @@ void tst_Endurance::settle()
         m_form->menus()->mnuViewtoolbar->action()->trigger();
     QTest::mouseClick(m_form->Toolbar1()->button(ToolbarCommands::StartPageButton), Qt::LeftButton);
     const QUrl book = ResScheme::toUrl(StartPage::address(m_platform->path));
-    ENGINE_TRY_COMPARE(view()->webPage()->url(), book);
+    ENGINE_TRY_COMPARE(view()->url(), book);
     ENGINE_TRY_VERIFY(showsBook());
     EngineWait::idle(1500);
 }
 
 bool tst_Endurance::showsBook()
 {
-    return EngineWait::plainText(view()->webPage()).contains(QLatin1String("Palendor"));
+    return view()->showsBook() && view()->bookView()->toPlainText().contains(QLatin1String("Palendor"));
 }
 
 // The print and preview dialogs are modal: each is answered from here while its command
@@ -299,8 +300,6 @@ void tst_Endurance::thousandsOfRandomCommandsLeaveAWorkingReader()
     // A fixed seed: a failing run can be repeated command for command.
     m_random.seed(20240611);
     openWindow();
-    QSignalSpy loaded(view(), &WebBrowser::loadFinished);
-    QVERIFY(EngineWait::forSignals(loaded));
     ENGINE_TRY_VERIFY(showsBook());
 
     QTimer answering;

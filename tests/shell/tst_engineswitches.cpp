@@ -76,7 +76,13 @@ private:
 void tst_EngineSwitches::initTestCase()
 {
     QVERIFY(setting && setting->debuggingPort && setting->folder->isValid());
-    QVERIFY(StartedWindow::bookView());
+    WebBrowser *view = StartedWindow::bookView();
+    QVERIFY(view);
+    // The engine starts with the first web page.
+    QSignalSpy loaded(view, &WebBrowser::loadFinished);
+    QVERIFY(view->Navigate2(QStringLiteral("data:text/html,<p>A web page</p>")));
+    QVERIFY(loaded.wait(60000));
+    QVERIFY(view->webPage());
 }
 
 void tst_EngineSwitches::takeOverLeavesTheEngineOnlyTheProgramsSwitches_data()

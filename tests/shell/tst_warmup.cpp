@@ -7,8 +7,6 @@
 #include "view/startpage.h"
 #include "view/webbrowser.h"
 
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 
 class tst_WarmUp : public QObject
 {
@@ -62,18 +60,19 @@ void tst_WarmUp::loadKeepsTheHandedOverPage()
     QVERIFY(view);
     QSignalSpy finished(view, &WebBrowser::loadFinished);
     QVERIFY(finished.wait(EngineTimeout));
-    QSignalSpy started(view->webPage(), &QWebEnginePage::loadStarted);
+    QSignalSpy started(view, &WebBrowser::pageChanged);
 
     // The main window takes the warm view, and its Load does not load the same address again...
     Form1 form(platform, &warmUp);
     QCOMPARE(form.WebBrowser1(), view);
     QVERIFY(!started.wait(500));
-    QCOMPARE(view->webPage()->history()->count(), 1);
+    QCOMPARE(view->historyCount(), 1);
     QVERIFY(!view->GoBack());
     // ...while Start Page later loads the book afresh.
     QString again = address;
     QVERIFY(view->Navigate(again));
-    QVERIFY(started.wait(EngineTimeout));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(view->historyCount(), 2);
 }
 
 void tst_WarmUp::waitingViewIsNoProgramWindow()
@@ -106,7 +105,7 @@ void tst_WarmUp::coldViewWithoutWarmUp()
     QVERIFY(view);
     QSignalSpy finished(view, &WebBrowser::loadFinished);
     QVERIFY(finished.wait(EngineTimeout));
-    QCOMPARE(view->webPage()->url().scheme(), QStringLiteral("res"));
+    QCOMPARE(view->url().scheme(), QStringLiteral("res"));
 }
 
 AMBERVALE_TEST_MAIN(tst_WarmUp)

@@ -2,6 +2,7 @@
 #include "enginewait.h"
 
 #include "view/bookcolours.h"
+#include "view/bookview.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
 
@@ -20,9 +21,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
+#include <QContextMenuEvent>
+#include <QTextBlock>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -31,37 +31,6 @@
 #include <memory>
 
 namespace {
-
-// Every piece of the book's text with its colour and the colour it stands on: the nearest
-// background of its own or of an element around it that is not transparent.
-const char textColoursScript[] = R"((() => {
-    const pairs = [];
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
-        if (!text.data.trim())
-            continue;
-        let ground = 'rgba(0, 0, 0, 0)';
-        for (let at = text.parentElement; at; at = at.parentElement) {
-            const colour = getComputedStyle(at).backgroundColor;
-            if (colour !== 'rgba(0, 0, 0, 0)' && colour !== 'transparent') {
-                ground = colour;
-                break;
-            }
-        }
-        pairs.push([getComputedStyle(text.parentElement).color, ground]);
-    }
-    return pairs;
-})())";
-
-QColor parseColour(const QString &css)
-{
-    const QRegularExpressionMatch m = QRegularExpression(
-            QStringLiteral("rgba?\\((\\d+), (\\d+), (\\d+)(?:, ([\\d.]+))?\\)")).match(css);
-    if (!m.hasMatch())
-        return {};
-    const double alpha = m.captured(4).isEmpty() ? 1.0 : m.captured(4).toDouble();
-    return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), qRound(alpha * 255));
-}
 
 // The relative luminance and contrast ratio of the accessibility guidelines.
 double luminance(const QColor &colour)
@@ -157,7 +126,20 @@ private Q_SLOTS:
 private:
     bool loadBook();
     void choose(BookColours::Scheme scheme);
-    QImage pageShown() { return m_browser->webView()->grab().toImage(); }
+    QImage pageShown()
+    {
+        return (m_browser->showsBook() ? static_cast<QWidget *>(m_browser->bookView()) : m_browser->webView())
+                ->grab().toImage();
+    }
+    // As the reader opens it: a right click on the book.
+    QMenu *openMenu()
+    {
+        BookView *book = m_browser->bookView();
+        const QPoint click(300, 300);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, book->viewport()->mapToGlobal(click));
+        QApplication::sendEvent(book->viewport(), &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<WebBrowser> m_browser;
@@ -224,10 +206,7 @@ void tst_BookColours::choicesAreReadAsAGroupWhereOneIsChecked()
 {
     QVERIFY(loadBook());
     choose(BookColours::Night);
-    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
-    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
-    QVERIFY(EngineWait::forSignals(requested));
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    auto *menu = openMenu();
     QVERIFY(menu);
     auto *colours = menu->findChild<QMenu *>(QStringLiteral("coloursMenu"));
     QVERIFY(colours);
@@ -265,9 +244,7 @@ void tst_BookColours::choicesAreReadAsAGroupWhereOneIsChecked()
     QPointer<QMenu> gone(menu);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(gone.isNull());
-    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
-    QVERIFY(EngineWait::forSignals(requested, 2));
-    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    menu = openMenu();
     QVERIFY(menu);
     colours = menu->findChild<QMenu *>(QStringLiteral("coloursMenu"));
     group = QAccessible::queryAccessibleInterface(colours);
@@ -309,22 +286,32 @@ void tst_BookColours::nightKeepsContrastOfSevenToOne()
     QVERIFY(loadBook());
     choose(BookColours::Night);
     ENGINE_TRY_COMPARE(QColor(commonestColour(pageShown())), QColor(0x18, 0x18, 0x18));
-    const QVariantList pairs = EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(textColoursScript)).toList();
-    QVERIFY(pairs.size() > 20);
+    // Every piece of the book's text, the title's and the link's included, on the page's colour.
+    const QColor ground = m_browser->bookView()->palette().color(QPalette::Base);
+    QCOMPARE(ground, QColor(0x18, 0x18, 0x18));
     double lowest = 100;
-    QString lowestPair;
-    for (const QVariant &pair : pairs) {
-        const QColor text = parseColour(pair.toList().value(0).toString());
-        const QColor ground = parseColour(pair.toList().value(1).toString());
-        QVERIFY2(text.isValid() && ground.isValid() && ground.alpha() == 255, qPrintable(pair.toStringList().join(u' ')));
-        // Light text on a dark page.
-        QVERIFY(luminance(text) > luminance(ground));
-        if (contrast(text, ground) < lowest) {
-            lowest = contrast(text, ground);
-            lowestPair = pair.toStringList().join(QStringLiteral(" on "));
+    QString lowestText;
+    int pieces = 0;
+    QTextDocument *document = m_browser->bookView()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.text().trimmed().isEmpty())
+                continue;
+            ++pieces;
+            const QColor text = piece.charFormat().foreground().color();
+            QVERIFY(!piece.charFormat().background().color().isValid()
+                    || piece.charFormat().background().style() == Qt::NoBrush);
+            // Light text on a dark page.
+            QVERIFY(luminance(text) > luminance(ground));
+            if (contrast(text, ground) < lowest) {
+                lowest = contrast(text, ground);
+                lowestText = piece.text().left(40);
+            }
         }
     }
-    QVERIFY2(lowest >= 7.0, qPrintable(QStringLiteral("%1: %2").arg(lowestPair).arg(lowest)));
+    QVERIFY(pieces >= 3);
+    QVERIFY2(lowest >= 7.0, qPrintable(QStringLiteral("%1: %2").arg(lowestText).arg(lowest)));
 }
 
 void tst_BookColours::webPagesKeepTheirColoursAndBookPagesTakeTheChoice()
@@ -340,6 +327,7 @@ void tst_BookColours::webPagesKeepTheirColoursAndBookPagesTakeTheChoice()
     ENGINE_TRY_COMPARE(QColor(commonestColour(pageShown())), QColor(Qt::white));
     QCOMPARE(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("getComputedStyle(document.body).color")).toString(),
              QStringLiteral("rgb(0, 0, 0)"));
+    QVERIFY(!m_browser->showsBook());
 
     QVERIFY(m_browser->GoBack());
     QVERIFY(EngineWait::forSignals(loaded, 2));
@@ -347,7 +335,7 @@ void tst_BookColours::webPagesKeepTheirColoursAndBookPagesTakeTheChoice()
     // The book loaded afresh, as Start Page loads it.
     QVERIFY(loadBook());
     ENGINE_TRY_COMPARE(QColor(commonestColour(pageShown())), night);
-    QVERIFY(!m_browser->webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(m_browser->showsBook());
 }
 
 void tst_BookColours::printAndPreviewTakeTheBooksColours()
@@ -401,8 +389,8 @@ void tst_BookColours::textSizeKeepsWorking()
     QVERIFY(loadBook());
     choose(BookColours::Night);
     const auto textHeight = [this] {
-        return EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
-                "document.querySelectorAll('[role=heading]')[1].getBoundingClientRect().height")).toDouble();
+        BookView *book = m_browser->bookView();
+        return double(book->cursorRect(book->document()->find(QStringLiteral("A Word Before You Begin"))).height());
     };
     ENGINE_TRY_VERIFY(textHeight() > 0);
     const double normal = textHeight();
@@ -425,8 +413,8 @@ void tst_BookColours::nothingOutlastsTheView()
     QSignalSpy loaded(&other, &WebBrowser::loadFinished);
     QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
     QVERIFY(other.Navigate(address) && EngineWait::forSignals(loaded));
-    ENGINE_TRY_VERIFY(titleBluePixels(other.webView()->grab().toImage()) > 50);
-    QCOMPARE(QColor(commonestColour(other.webView()->grab().toImage())), QColor(Qt::white));
+    ENGINE_TRY_VERIFY(titleBluePixels(other.bookView()->grab().toImage()) > 50);
+    QCOMPARE(QColor(commonestColour(other.bookView()->grab().toImage())), QColor(Qt::white));
 }
 
 AMBERVALE_TEST_MAIN(tst_BookColours)

@@ -3,15 +3,15 @@
 
 #include "resources/elffixture.h"
 #include "view/bookcontents.h"
+#include "view/bookview.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -35,15 +35,6 @@ const QStringList BookHeadings = {
     QStringLiteral("A Closing Word"),
 };
 
-// Where the page stands: the focused element's text and role, the top of its box in the view,
-// and how far the page could still scroll down.
-const char whereScript[] = R"((() => {
-    const focused = document.activeElement;
-    const box = focused.getBoundingClientRect();
-    return [focused.textContent.replace(/\s+/g, ' ').trim(), focused.getAttribute('role') || '',
-            box.top, document.documentElement.scrollHeight - window.innerHeight - window.scrollY];
-})())";
-
 } // namespace
 
 class tst_BookContents : public QObject
@@ -59,7 +50,6 @@ private Q_SLOTS:
     void choosingAHeadingBringsItToTheTopWithTheFocus_data();
     void choosingAHeadingBringsItToTheTopWithTheFocus();
     void chapterKeysStepThroughTheHeadings();
-    void chapterKeysFollowScrolling();
     void contextMenuListsTheHeadings();
     void otherPagesHaveNoContents();
     void theBookRunsNoScriptOfItsOwn();
@@ -96,11 +86,8 @@ bool tst_BookContents::loadBook(QString const &address)
     QString navigated = address;
     if (!m_browser->Navigate(navigated))
         return false;
-    return EngineWait::until([&] {
-        return !found.isEmpty() && !m_browser->webPage()->isLoading()
-                && m_browser->contents()->headings() == found.last().value(0).toStringList()
-                && !found.last().value(0).toStringList().isEmpty();
-    });
+    return !found.isEmpty() && m_browser->contents()->headings() == found.last().value(0).toStringList()
+            && !found.last().value(0).toStringList().isEmpty();
 }
 
 // A book of the given body, stored as the program stores its own, beside a program of its own.
@@ -117,35 +104,34 @@ bool tst_BookContents::loadFixture(const QByteArray &body)
     QString address = StartPage::address(program);
     if (!m_browser->Navigate(address) || !EngineWait::forSignals(loaded))
         return false;
-    // The headings are looked for once the page has loaded; every fixture has one at least.
-    EngineWait::until([this] { return !m_browser->contents()->headings().isEmpty(); }, 5000);
     return loaded.last().value(0).toBool();
 }
 
+// Where the reader stands: the caret's line, and that line's top in the view.
 QVariantList tst_BookContents::where()
 {
-    return EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(whereScript)).toList();
+    BookView *book = m_browser->bookView();
+    QTextCursor line = book->textCursor();
+    line.movePosition(QTextCursor::StartOfLine);
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    return {line.selectedText().simplified(), book->cursorRect().top(),
+            book->verticalScrollBar()->maximum() - book->verticalScrollBar()->value()};
 }
 
 void tst_BookContents::press(QKeyCombination key)
 {
-    QWidget *input = m_browser->webView()->focusProxy();
-    QVERIFY(input);
-    QTest::keyClick(input, key.key(), key.keyboardModifiers());
+    QTest::keyClick(m_browser->bookView(), key.key(), key.keyboardModifiers());
 }
 
 void tst_BookContents::headingsAreTheBooks()
 {
     QVERIFY(loadBook(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
     QCOMPARE(m_browser->contents()->headings(), BookHeadings);
-
-    // Marked as headings where a screen reader looks, the title above the chapters.
-    const QVariantList marked = EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
-            "[...document.querySelectorAll('[role=heading]')].map((h) => h.getAttribute('aria-level') + ' '"
-            " + h.textContent.replace(/\\s+/g, ' ').trim())")).toList();
-    QCOMPARE(marked.size(), BookHeadings.size());
-    for (int i = 0; i < marked.size(); ++i)
-        QCOMPARE(marked.at(i).toString(), QStringLiteral("%1 %2").arg(i == 0 ? 1 : 2).arg(BookHeadings.at(i)));
+    // Each is a line of its own in the text, in order.
+    const QList<int> places = m_browser->bookView()->linePlaces(BookHeadings);
+    QCOMPARE(places.size(), BookHeadings.size());
+    for (int i = 1; i < places.size(); ++i)
+        QVERIFY2(places.at(i) > places.at(i - 1), qPrintable(BookHeadings.at(i)));
 }
 
 void tst_BookContents::headingRules_data()
@@ -185,8 +171,9 @@ void tst_BookContents::headingRules()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, headings);
+    QCOMPARE(BookContents::headingsOf(QString::fromLatin1("<html><body>" + body + "</body></html>")), headings);
     QVERIFY(loadFixture(body));
-    ENGINE_TRY_COMPARE(m_browser->contents()->headings(), headings);
+    QCOMPARE(m_browser->contents()->headings(), headings);
 }
 
 void tst_BookContents::choosingAHeadingBringsItToTheTopWithTheFocus_data()
@@ -212,20 +199,18 @@ void tst_BookContents::choosingAHeadingBringsItToTheTopWithTheFocus()
     QCOMPARE(went.last().value(0).toInt(), index);
     const QVariantList at = where();
     QCOMPARE(at.value(0).toString(), BookHeadings.at(index));
-    QCOMPARE(at.value(1).toString(), QStringLiteral("heading"));
-    // At the top of the view, unless the page ends before the heading can get there; the
-    // title stands below the page's margin.
-    const double top = at.value(2).toDouble();
-    const double below = at.value(3).toDouble();
-    QVERIFY2((top >= -1 && top <= 1) || (top > 1 && below <= 1) || (index == 0 && top > 0 && top < 20),
+    // At the top of the view, unless the page ends before the heading can get there.
+    const int top = at.value(1).toInt();
+    const int below = at.value(2).toInt();
+    QVERIFY2((top >= 0 && top <= 10) || (top > 10 && below == 0),
              qPrintable(QStringLiteral("top %1, %2 more to scroll").arg(top).arg(below)));
-    QVERIFY(m_browser->webView()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), m_browser->bookView());
 }
 
 void tst_BookContents::chapterKeysStepThroughTheHeadings()
 {
     QVERIFY(loadBook(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    m_browser->webView()->setFocus();
+    m_browser->bookView()->setFocus();
     QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
     QStringList forward;
     for (int step = 1; step < BookHeadings.size() + 2; ++step) {
@@ -251,38 +236,13 @@ void tst_BookContents::chapterKeysStepThroughTheHeadings()
     QCOMPARE(back, expected);
 }
 
-// Once the reader has scrolled away from the focused heading, the steps go from where the
-// view stands.
-void tst_BookContents::chapterKeysFollowScrolling()
-{
-    QVERIFY(loadBook(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
-    m_browser->contents()->goTo(2);
-    QVERIFY(EngineWait::forSignals(went, 1));
-    // Chapter Five's heading a little below the top: Chapter Four's text fills the view.
-    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
-            "(() => { const h = [...document.querySelectorAll('[role=heading]')][6];"
-            " window.scrollBy(0, h.getBoundingClientRect().top - 100); return 0; })()"));
-    m_browser->webView()->setFocus();
-    press(Qt::CTRL | Qt::Key_PageDown);
-    QVERIFY(EngineWait::forSignals(went, 2));
-    QCOMPARE(where().value(0).toString(), BookHeadings.at(6));
-
-    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("window.scrollBy(0, 300), 0"));
-    press(Qt::CTRL | Qt::Key_PageUp);
-    QVERIFY(EngineWait::forSignals(went, 3));
-    QCOMPARE(where().value(0).toString(), BookHeadings.at(6));
-    press(Qt::CTRL | Qt::Key_PageUp);
-    QVERIFY(EngineWait::forSignals(went, 4));
-    QCOMPARE(where().value(0).toString(), BookHeadings.at(5));
-}
-
 void tst_BookContents::contextMenuListsTheHeadings()
 {
     QVERIFY(loadBook(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
-    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
-    QVERIFY(EngineWait::forSignals(requested));
+    BookView *book = m_browser->bookView();
+    const QPoint click(300, 300);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, click, book->viewport()->mapToGlobal(click));
+    QApplication::sendEvent(book->viewport(), &event);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     auto *contents = menu->findChild<QMenu *>(QStringLiteral("contentsMenu"));
@@ -301,7 +261,7 @@ void tst_BookContents::contextMenuListsTheHeadings()
     menu->close();
     QVERIFY(EngineWait::forSignals(went));
     QCOMPARE(where().value(0).toString(), BookHeadings.at(4));
-    QVERIFY(m_browser->webView()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), m_browser->bookView());
 }
 
 void tst_BookContents::otherPagesHaveNoContents()
@@ -316,11 +276,10 @@ void tst_BookContents::otherPagesHaveNoContents()
     m_browser->contents()->goToNext();
     EngineWait::idle(300);
     QVERIFY(went.isEmpty());
-    QCOMPARE(EngineWait::evaluateApart(m_browser->webPage(),
-                                       QStringLiteral("document.querySelectorAll('[role=heading]').length")).toInt(), 0);
+    QVERIFY(!m_browser->showsBook());
 }
 
-// The focus goes to the title through the page, yet the page's own handler for it stays off.
+// The caret goes to the title, and the page's own handler for it runs nowhere.
 void tst_BookContents::theBookRunsNoScriptOfItsOwn()
 {
     QVERIFY(loadFixture("<div><font onfocus=\"document.title = 'ran'\">The Title</font></div><br>\r\n"
@@ -333,8 +292,8 @@ void tst_BookContents::theBookRunsNoScriptOfItsOwn()
     QVERIFY(EngineWait::forSignals(went, 2));
     QCOMPARE(where().value(0).toString(), QStringLiteral("The Title"));
     EngineWait::idle(300);
-    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("fixture"));
-    QVERIFY(!m_browser->webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QCOMPARE(m_browser->title(), QStringLiteral("fixture"));
+    QVERIFY(!m_browser->webPage());
 }
 
 AMBERVALE_TEST_MAIN(tst_BookContents)

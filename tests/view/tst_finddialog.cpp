@@ -2,15 +2,21 @@
 #include "contrast.h"
 #include "enginewait.h"
 
+#include "resources/elffixture.h"
+#include "view/bookview.h"
 #include "view/finddialog.h"
+#include "view/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QScreen>
-#include <QWebEnginePage>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 #include <memory>
@@ -25,6 +31,7 @@ class tst_FindDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void cleanup();
@@ -37,30 +44,60 @@ private Q_SLOTS:
     void staysClearOfTheMatch();
     void fieldTextStaysReadable_data();
     void fieldTextStaysReadable();
+    void findsInTheBookWhereTheReaderIs();
 
 private:
+    WebBrowser *browser() const;
     void type(const QString &text);
     void click(const char *button);
 
-    std::unique_ptr<WebBrowser> m_browser;
+    QTemporaryDir m_dir;
+    // The same page as a web page, in the engine, and as a book page, as text.
+    std::unique_ptr<WebBrowser> m_web;
+    std::unique_ptr<WebBrowser> m_book;
     std::unique_ptr<FindDialog> m_dialog;
 };
 
+void tst_FindDialog::initTestCase_data()
+{
+    QTest::addColumn<bool>("book");
+    QTest::newRow("web page") << false;
+    QTest::newRow("book") << true;
+}
+
 void tst_FindDialog::initTestCase()
 {
-    m_browser = std::make_unique<WebBrowser>();
-    m_browser->resize(800, 600);
-    m_browser->show();
-    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
-    QString address = QStringLiteral("data:text/html,") + QString::fromLatin1(QUrl::toPercentEncoding(page));
-    QVERIFY(m_browser->Navigate(address));
-    QVERIFY(EngineWait::forSignals(loaded, 1, engineTimeout));
-    QVERIFY(loaded.last().value(0).toBool());
+    const QString program = m_dir.filePath(QStringLiteral("book"));
+    QFile file(program + QStringLiteral(".exe"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ElfFixture::elf(ElfFixture::table({{23, 1033, "D.HTM", QByteArray(page) + '\0'}})).bytes);
+    file.close();
+    const QString addresses[] = {QStringLiteral("data:text/html,") + QString::fromLatin1(QUrl::toPercentEncoding(page)),
+                                 StartPage::address(program)};
+    for (int book = 0; book < 2; ++book) {
+        auto browser = std::make_unique<WebBrowser>();
+        browser->resize(800, 600);
+        browser->show();
+        QSignalSpy loaded(browser.get(), &WebBrowser::loadFinished);
+        QString address = addresses[book];
+        QVERIFY(browser->Navigate(address));
+        QVERIFY(EngineWait::forSignals(loaded, 1, engineTimeout));
+        QVERIFY(loaded.last().value(0).toBool());
+        QCOMPARE(browser->showsBook(), bool(book));
+        (book ? m_book : m_web) = std::move(browser);
+    }
+}
+
+WebBrowser *tst_FindDialog::browser() const
+{
+    QFETCH_GLOBAL(bool, book);
+    return book ? m_book.get() : m_web.get();
 }
 
 void tst_FindDialog::init()
 {
-    m_dialog = std::make_unique<FindDialog>(m_browser->webPage());
+    browser()->bookView()->moveCursor(QTextCursor::Start);
+    m_dialog = std::make_unique<FindDialog>(browser());
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
 }
@@ -72,7 +109,8 @@ void tst_FindDialog::cleanup()
 
 void tst_FindDialog::cleanupTestCase()
 {
-    m_browser.reset();
+    m_web.reset();
+    m_book.reset();
 }
 
 void tst_FindDialog::type(const QString &text)
@@ -200,9 +238,9 @@ void tst_FindDialog::staysClearOfTheMatch()
 {
     QSignalSpy shown(m_dialog.get(), &FindDialog::matchShown);
     type(QStringLiteral("apple"));
-    QVERIFY(shown.wait(engineTimeout));
+    QVERIFY(!shown.isEmpty() || shown.wait(engineTimeout));
     const QRect match = shown.last().value(0).toRect();
-    const QRect view(m_browser->webView()->mapToGlobal(QPoint(0, 0)), m_browser->webView()->size());
+    const QRect view(browser()->findArea()->mapToGlobal(QPoint(0, 0)), browser()->findArea()->size());
     QVERIFY(!match.isEmpty());
     QVERIFY(view.contains(match));
     QVERIFY(!m_dialog->frameGeometry().intersects(match));
@@ -213,7 +251,7 @@ void tst_FindDialog::staysClearOfTheMatch()
     QVERIFY(m_dialog->frameGeometry().intersects(match));
     shown.clear();
     type(QStringLiteral("apple"));
-    QVERIFY(shown.wait(engineTimeout));
+    QVERIFY(!shown.isEmpty() || shown.wait(engineTimeout));
     QCOMPARE(shown.last().value(0).toRect(), match);
     QVERIFY(!m_dialog->frameGeometry().intersects(match));
     QVERIFY(m_dialog->screen()->availableGeometry().contains(m_dialog->frameGeometry()));
@@ -221,10 +259,50 @@ void tst_FindDialog::staysClearOfTheMatch()
     // The next match, further down, is found where it is, and is not covered either.
     shown.clear();
     click("findNext");
-    QVERIFY(shown.wait(engineTimeout));
+    QVERIFY(!shown.isEmpty() || shown.wait(engineTimeout));
     const QRect next = shown.last().value(0).toRect();
     QVERIFY(next.top() > match.top());
     QVERIFY(!m_dialog->frameGeometry().intersects(next));
+}
+
+// In the book the match is selected, in view, with the caret on it: a screen reader reads the
+// line it lands on. Typing goes on from where the reader is, Find Next past it.
+void tst_FindDialog::findsInTheBookWhereTheReaderIs()
+{
+    QFETCH_GLOBAL(bool, book);
+    if (!book)
+        QSKIP("the engine marks a web page's matches itself");
+    WebBrowser reader;
+    reader.resize(600, 400);
+    reader.show();
+    QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+    QVERIFY(reader.Navigate(address));
+    FindDialog dialog(&reader);
+    dialog.show();
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+
+    BookView *text = reader.bookView();
+    auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("findText"));
+    QTest::keyClicks(field, QStringLiteral("strangers"));
+    QVERIFY2(dialog.status().endsWith(QLatin1String(" of 1")), qPrintable(dialog.status()));
+    QCOMPARE(text->textCursor().selectedText(), QStringLiteral("strangers"));
+    QVERIFY(text->verticalScrollBar()->value() > 0);
+    QVERIFY(text->viewport()->rect().contains(text->cursorRect()));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(text);
+    QCOMPARE(accessible->textInterface()->cursorPosition(), text->textCursor().position());
+
+    // "faith" many times: typing starts from the top of the view, Find Next goes on from the match.
+    text->moveCursor(QTextCursor::Start);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("faith"));
+    const int first = text->textCursor().selectionStart();
+    QCOMPARE(dialog.status().section(u' ', 0, 0), QStringLiteral("1"));
+    dialog.findNext();
+    QVERIFY(text->textCursor().selectionStart() > first);
+    QCOMPARE(dialog.status().section(u' ', 0, 0), QStringLiteral("2"));
+    dialog.findPrevious();
+    QCOMPARE(text->textCursor().selectionStart(), first);
 }
 
 AMBERVALE_TEST_MAIN(tst_FindDialog)

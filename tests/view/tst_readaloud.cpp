@@ -3,6 +3,7 @@
 #include "speech/standin.h"
 
 #include "view/bookcontents.h"
+#include "view/bookview.h"
 #include "view/readaloud.h"
 #include "view/speechservice.h"
 #include "view/startpage.h"
@@ -17,31 +18,15 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
+#include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <csignal>
 #include <memory>
 
 namespace {
-
-// The highlight's place against the sentence's, and where the sentence stands in the view.
-const char highlightScript[] = R"((() => {
-    const reading = window.ambervaleReading;
-    if (!reading || reading.shown < 0 || !reading.layer)
-        return null;
-    const range = reading.ranges[reading.shown];
-    const box = range.getBoundingClientRect();
-    const first = range.getClientRects()[0];
-    const mark = reading.layer.firstElementChild;
-    return [range.toString().replace(/\s+/g, ' ').trim(), box.top, box.bottom, window.innerHeight,
-            mark ? parseFloat(mark.style.left) - window.scrollX - first.left : 999,
-            mark ? parseFloat(mark.style.top) - window.scrollY - first.top : 999,
-            reading.layer.childElementCount, reading.host.isConnected];
-})())";
 
 // Pixels of the highlight's tint over a white page.
 int tintedPixels(const QImage &picture)
@@ -89,6 +74,7 @@ private:
     QMenu *openContextMenu();
     bool startStandIn(int msPerChar);
     bool waitForSpoken(int count);
+    bool select(const QString &text, int offset, int length);
 
     QByteArray m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -124,17 +110,30 @@ bool tst_ReadAloud::loadBook()
 {
     QSignalSpy found(m_browser->contents(), &BookContents::headingsChanged);
     QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
-    return m_browser->Navigate(address) && EngineWait::forSignals(found)
-            && !m_browser->webPage()->isLoading();
+    return m_browser->Navigate(address) && EngineWait::forSignals(found) && m_browser->showsBook();
 }
 
 QMenu *tst_ReadAloud::openContextMenu()
 {
-    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
-    QTest::mouseClick(m_browser->webView()->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
-    if (!EngineWait::forSignals(requested))
-        return nullptr;
+    BookView *book = m_browser->bookView();
+    const QPoint click(300, 300);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, click, book->viewport()->mapToGlobal(click));
+    QApplication::sendEvent(book->viewport(), &event);
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// Selects `length` characters from `offset` on in the first place that holds `text`.
+bool tst_ReadAloud::select(const QString &text, int offset, int length)
+{
+    BookView *book = m_browser->bookView();
+    const QTextCursor found = book->document()->find(text);
+    if (found.isNull())
+        return false;
+    QTextCursor selection(book->document());
+    selection.setPosition(found.selectionStart() + offset);
+    selection.setPosition(found.selectionStart() + offset + length, QTextCursor::KeepAnchor);
+    book->setTextCursor(selection);
+    return true;
 }
 
 bool tst_ReadAloud::startStandIn(int msPerChar)
@@ -165,9 +164,9 @@ void tst_ReadAloud::speechIsReachedOnFirstUseOnly()
     QVERIFY(m_standIn->all().isEmpty());
 
     // Chosen with the keyboard: Shift+F10, Down to the item, Return.
-    m_browser->webView()->setFocus();
-    QSignalSpy requested(m_browser->webView(), &QWidget::customContextMenuRequested);
-    QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_F10, Qt::ShiftModifier);
+    m_browser->bookView()->setFocus();
+    QSignalSpy requested(m_browser->bookView(), &QWidget::customContextMenuRequested);
+    QTest::keyClick(m_browser->bookView(), Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY(EngineWait::forSignals(requested));
     menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
@@ -218,17 +217,8 @@ void tst_ReadAloud::readsFromTheSelection()
 {
     QVERIFY(startStandIn(1));
     QVERIFY(loadBook());
-    QCOMPARE(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(R"((() => {
-        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-        for (let text = walker.nextNode(); text; text = walker.nextNode()) {
-            const at = text.data.indexOf('I do not claim');
-            if (at >= 0) {
-                window.getSelection().setBaseAndExtent(text, at + 2, text, at + 20);
-                return window.getSelection().toString();
-            }
-        }
-        return '';
-    })())")).toString(), QStringLiteral("do not claim to ha"));
+    QVERIFY(select(QStringLiteral("I do not claim"), 2, 18));
+    QCOMPARE(m_browser->bookView()->textCursor().selectedText(), QStringLiteral("do not claim to ha"));
     m_browser->readAloud()->start();
     QVERIFY(waitForSpoken(3));
     const QStringList spoken = m_standIn->spoken();
@@ -243,36 +233,29 @@ void tst_ReadAloud::highlightsTheSentenceAndKeepsItInView()
     QVERIFY(startStandIn(30));
     QVERIFY(loadBook());
     // A sentence far below the view: reading begins there, so the view must follow.
-    QVERIFY(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(R"((() => {
-        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-        for (let text = walker.nextNode(); text; text = walker.nextNode()) {
-            const at = text.data.indexOf('Faith that stays only');
-            if (at >= 0) {
-                window.getSelection().setBaseAndExtent(text, at, text, at + 5);
-                return window.getSelection().getRangeAt(0).getBoundingClientRect().top > window.innerHeight;
-            }
-        }
-        return false;
-    })())")).toBool());
+    BookView *book = m_browser->bookView();
+    QVERIFY(select(QStringLiteral("Faith that stays only"), 0, 5));
+    book->verticalScrollBar()->setValue(0);
+    QVERIFY(!book->viewport()->rect().intersects(book->cursorRect()));
     QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);
     m_browser->readAloud()->start();
     QVERIFY(EngineWait::forSignals(sentences));
     // The selection's own colour aside, what is tinted is the highlight.
-    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("window.getSelection().removeAllRanges(), 0"));
-    QVariantList shown;
-    ENGINE_TRY_VERIFY((shown = EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(highlightScript)).toList()).size() == 8);
-    QCOMPARE(shown.at(0).toString(), QStringLiteral("Faith that stays only in the head is like a letter that is written but never sent."));
-    const double top = shown.at(1).toDouble();
-    const double bottom = shown.at(2).toDouble();
-    QVERIFY2(top >= 0 && bottom <= shown.at(3).toDouble(), qPrintable(QStringLiteral("%1 to %2").arg(top).arg(bottom)));
-    QVERIFY(qAbs(shown.at(4).toDouble()) < 1 && qAbs(shown.at(5).toDouble()) < 1);
-    QVERIFY(shown.at(6).toInt() >= 1);
-    ENGINE_TRY_VERIFY(tintedPixels(m_browser->webView()->grab().toImage()) > 200);
+    QTextCursor caret = book->textCursor();
+    caret.clearSelection();
+    book->setTextCursor(caret);
+    const QList<QTextEdit::ExtraSelection> marks = book->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().cursor.selectedText().simplified(),
+             QStringLiteral("Faith that stays only in the head is like a letter that is written but never sent."));
+    QTextCursor start = marks.first().cursor;
+    start.setPosition(marks.first().cursor.selectionStart());
+    QVERIFY(book->viewport()->rect().contains(book->cursorRect(start).united(book->cursorRect(marks.first().cursor))));
+    ENGINE_TRY_VERIFY(tintedPixels(book->viewport()->grab().toImage()) > 200);
 
     m_browser->readAloud()->stop();
-    ENGINE_TRY_VERIFY(EngineWait::evaluateApart(m_browser->webPage(), QLatin1String(highlightScript)).isNull());
-    ENGINE_TRY_COMPARE(tintedPixels(m_browser->webView()->grab().toImage()), 0);
-    QVERIFY(!m_browser->webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(book->extraSelections().isEmpty());
+    ENGINE_TRY_COMPARE(tintedPixels(book->viewport()->grab().toImage()), 0);
 }
 
 void tst_ReadAloud::stops_data()
@@ -304,8 +287,8 @@ void tst_ReadAloud::stops()
         stop->trigger();
         menu->close();
     } else if (how == QLatin1String("escape")) {
-        m_browser->webView()->setFocus();
-        QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_Escape);
+        m_browser->bookView()->setFocus();
+        QTest::keyClick(m_browser->bookView(), Qt::Key_Escape);
     } else if (how == QLatin1String("page")) {
         QVERIFY(m_browser->Navigate2(QStringLiteral("data:text/html,<p>Elsewhere</p>")));
     } else {
@@ -329,8 +312,8 @@ void tst_ReadAloud::anotherChapterIsReadNext()
     m_browser->readAloud()->start();
     QVERIFY(waitForSpoken(1));
     QCOMPARE(m_standIn->spoken().first(), QStringLiteral("The Lamp in the Window"));
-    m_browser->webView()->setFocus();
-    QTest::keyClick(m_browser->webView()->focusProxy(), Qt::Key_PageDown, Qt::ControlModifier);
+    m_browser->bookView()->setFocus();
+    QTest::keyClick(m_browser->bookView(), Qt::Key_PageDown, Qt::ControlModifier);
     QVERIFY(waitForSpoken(2));
     QCOMPARE(m_standIn->spoken().at(1), QStringLiteral("A Word Before You Begin"));
     QVERIFY(m_browser->readAloud()->isReading());

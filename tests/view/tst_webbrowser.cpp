@@ -5,6 +5,7 @@
 #include "printedpages.h"
 #include "shownwindow.h"
 #include "resources/elffixture.h"
+#include "view/bookview.h"
 #include "view/finddialog.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
@@ -29,7 +30,8 @@
 #include <QFileDialog>
 #include <QAction>
 #include <QTemporaryDir>
-#include <QWebEngineHistory>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -367,7 +369,7 @@ private:
         bool loaded = false;
         QString shown;
         QString title;
-        QStringList titles;
+        bool engine = false;
         QStringList requests;
     };
     QList<StrangeBookRead> m_strangeBooks;
@@ -421,6 +423,7 @@ void tst_WebBrowser::pageEndsOnAWholeDevicePixel()
     QFETCH(QSize, page);
     QCOMPARE(WebBrowser::pageSize(view, ratio), page);
     // and the engine's view takes that size within the browser (here at ratio 1)
+    QVERIFY(load(dataAddress(QStringLiteral("<p>A web page</p>"))));
     m_browser->resize(view.expandedTo(QSize(1, 1)));
     QCOMPARE(m_browser->webView()->geometry(),
              QRect(QPoint(0, 0), WebBrowser::pageSize(m_browser->size(), m_browser->devicePixelRatio())));
@@ -439,8 +442,11 @@ bool tst_WebBrowser::loadBook()
     return load(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
 }
 
+// The text of the page on screen: the book's as text, a web page's from the engine.
 QString tst_WebBrowser::shownText()
 {
+    if (m_browser->showsBook())
+        return normalized(m_browser->bookView()->toPlainText());
     return normalized(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
 }
 
@@ -511,7 +517,7 @@ void tst_WebBrowser::failureChangesNothing()
     QVERIFY(m_browser->setLeft(150) && m_browser->setTop(720));
     QVERIFY(m_browser->setWidth(9000) && m_browser->setHeight(6000));
     QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
-    const QUrl url = m_browser->webPage()->url();
+    const QUrl url = m_browser->url();
     const int textSize = m_browser->textSize();
     const QSize size = m_browser->size();
 
@@ -523,8 +529,8 @@ void tst_WebBrowser::failureChangesNothing()
     QCOMPARE(m_browser->Height(), height);
     if (!succeeds)
         QCOMPARE(m_browser->size(), size);
-    QCOMPARE(m_browser->webPage()->url(), url);
-    QCOMPARE(m_browser->webPage()->history()->count(), 1);
+    QCOMPARE(m_browser->url(), url);
+    QCOMPARE(m_browser->historyCount(), 1);
     QCOMPARE(m_browser->textSize(), textSize);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
 }
@@ -537,13 +543,13 @@ void tst_WebBrowser::backAndForwardStepThroughHistory()
     QVERIFY(load(second));
 
     QVERIFY(m_browser->GoBack());
-    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("first"));
+    ENGINE_TRY_COMPARE(m_browser->title(), QStringLiteral("first"));
     QVERIFY(!m_browser->GoBack());
 
     QVERIFY(m_browser->GoForward());
-    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("second"));
+    ENGINE_TRY_COMPARE(m_browser->title(), QStringLiteral("second"));
     QVERIFY(!m_browser->GoForward());
-    QCOMPARE(m_browser->webPage()->history()->count(), 2);
+    QCOMPARE(m_browser->historyCount(), 2);
 }
 
 void tst_WebBrowser::newWindowLinkOpensInTheSameView()
@@ -559,8 +565,8 @@ void tst_WebBrowser::newWindowLinkOpensInTheSameView()
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
 
-    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("target"));
-    QCOMPARE(m_browser->webPage()->history()->count(), 2);
+    ENGINE_TRY_COMPARE(m_browser->title(), QStringLiteral("target"));
+    QCOMPARE(m_browser->historyCount(), 2);
     QVERIFY(m_browser->GoBack());
 }
 
@@ -578,11 +584,26 @@ QString tst_WebBrowser::writeBook(const QByteArray &body)
     return StartPage::address(program);
 }
 
-// As the reader does it, with the mouse. The engine drops input that reaches a page before it
-// has first shown its content, which on a busy machine comes well after loadFinished: a click
-// right after the load went nowhere, and the server never heard of the link (one run in ten).
+// As the reader does it, with the mouse, on the book's text or on a web page. The engine drops
+// input that reaches a page before it has first shown its content, which on a busy machine comes
+// well after loadFinished: a click right after the load went nowhere, and the server never heard
+// of the link (one run in ten).
 bool tst_WebBrowser::clickLink(const QString &id)
 {
+    if (m_browser->showsBook()) {
+        BookView *book = m_browser->bookView();
+        for (QTextBlock block = book->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                if (!fragment.fragment().charFormat().anchorNames().contains(id))
+                    continue;
+                QTextCursor link(book->document());
+                link.setPosition(fragment.fragment().position() + 1);
+                QTest::mouseClick(book->viewport(), Qt::LeftButton, {}, book->cursorRect(link).center());
+                return true;
+            }
+        }
+        return false;
+    }
     const QString painted = QStringLiteral(
             "performance.getEntriesByType('paint').some(e => e.name == 'first-contentful-paint')");
     if (!EngineWait::until([&] { return EngineWait::evaluateApart(m_browser->webPage(), painted).toBool(); }))
@@ -658,15 +679,15 @@ void tst_WebBrowser::linkFollowsRedirects()
                         + u' ' + server.requests().join(u',')));
     if (secure) {
         // Nothing answers TLS here: the view tried the secure address and says it could not.
-        QCOMPARE(m_browser->webPage()->url(), server.secureUrl(QStringLiteral("arrived.html")));
+        QCOMPARE(m_browser->url(), server.secureUrl(QStringLiteral("arrived.html")));
         QCOMPARE(loaded.last().value(0).toBool(), false);
     } else {
-        QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("arrived.html")));
-        QCOMPARE(m_browser->webPage()->title(), QStringLiteral("arrived"));
+        QCOMPARE(m_browser->url(), server.url(QStringLiteral("arrived.html")));
+        QCOMPARE(m_browser->title(), QStringLiteral("arrived"));
         QCOMPARE(shownText(), QStringLiteral("Arrived"));
     }
     QCOMPARE(server.requests(), asked);
-    QCOMPARE(m_browser->webPage()->history()->count(), 2);
+    QCOMPARE(m_browser->historyCount(), 2);
 }
 
 // Each step is "book" (the view sent to the book), "web" (sent to a web page), "link" (the
@@ -721,9 +742,9 @@ void tst_WebBrowser::backAndForwardCrossBetweenBookAndWeb()
             QVERIFY(step == u"back" ? m_browser->GoBack() : m_browser->GoForward());
         }
         QVERIFY2(loaded.wait(engineTimeout), qPrintable(step));
-        QVERIFY2(m_browser->webPage()->title() == titles.at(i),
+        QVERIFY2(m_browser->title() == titles.at(i),
                  qPrintable(QStringLiteral("step %1 (%2) shows \"%3\": %4")
-                                    .arg(i + 1).arg(step, m_browser->webPage()->title(), shownText().left(100))));
+                                    .arg(i + 1).arg(step, m_browser->title(), shownText().left(100))));
     }
 }
 
@@ -752,19 +773,19 @@ void tst_WebBrowser::bookLinkToResAddressShowsWhatIsThere()
     const QString target = StartPage::address(m_dir->filePath(file)).replace(QStringLiteral("d.htm"), resource);
     const QString book = writeBook("<a id=link style='font-size:40px' href='" + target.toLatin1() + "'>here</a>");
     QVERIFY(load(book));
-    const QUrl bookUrl = m_browser->webPage()->url();
+    const QUrl bookUrl = m_browser->url();
 
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QVERIFY(clickLink(QStringLiteral("link")));
     QVERIFY(loaded.wait(engineTimeout));
-    QCOMPARE(m_browser->webPage()->url().scheme(), QStringLiteral("res"));
-    QCOMPARE(m_browser->webPage()->history()->count(), 2);
-    QCOMPARE(m_browser->webPage()->title(), title);
+    QCOMPARE(m_browser->url().scheme(), QStringLiteral("res"));
+    QCOMPARE(m_browser->historyCount(), 2);
+    QCOMPARE(m_browser->title(), title);
     QVERIFY2(shownText().contains(shown), qPrintable(shownText()));
 
     QVERIFY(m_browser->GoBack());
-    ENGINE_TRY_COMPARE(m_browser->webPage()->url(), bookUrl);
-    ENGINE_TRY_COMPARE(m_browser->webPage()->title(), QStringLiteral("book"));
+    ENGINE_TRY_COMPARE(m_browser->url(), bookUrl);
+    ENGINE_TRY_COMPARE(m_browser->title(), QStringLiteral("book"));
 }
 
 void tst_WebBrowser::startPageShowsTheBook_data()
@@ -807,21 +828,19 @@ void tst_WebBrowser::startPageAgainShowsTheBookFromItsTop()
     QFETCH(QString, scheme);
     QFETCH(int, scrolled);
     QVERIFY(loadBook());
-    QWebEnginePage *page = m_browser->webPage();
-    EngineWait::evaluateApart(page, QStringLiteral("window.scrollTo(0, %1)").arg(scrolled));
-    ENGINE_TRY_VERIFY(page->scrollPosition().y() > 100);
-    QVERIFY(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt() > 100);
+    BookView *book = m_browser->bookView();
+    book->verticalScrollBar()->setValue(scrolled);
+    book->moveCursor(QTextCursor::End);
+    QVERIFY(book->verticalScrollBar()->value() > 100);
 
     QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
     QVERIFY(load(address.replace(0, 4, scheme)));
-    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
-    // The engine put the page back in its place after it had loaded.
-    EngineWait::idle(500);
-    QCOMPARE(EngineWait::evaluateApart(page, QStringLiteral("window.scrollY")).toInt(), 0);
-    ENGINE_TRY_COMPARE(page->scrollPosition().y(), 0.0);
+    QCOMPARE(book->verticalScrollBar()->value(), 0);
+    QCOMPARE(book->textCursor().position(), 0);
+    EngineWait::idle(300);
+    QCOMPARE(book->verticalScrollBar()->value(), 0);
     QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
-    // Still no scripts of its own.
-    QCOMPARE(EngineWait::evaluate(page, QStringLiteral("1 + 1")), QVariant());
+    QCOMPARE(m_browser->historyCount(), 2);
 }
 
 void tst_WebBrowser::titleShowsInTheDocumentsColour()
@@ -829,7 +848,7 @@ void tst_WebBrowser::titleShowsInTheDocumentsColour()
     QVERIFY(loadBook());
     // Antialiased glyphs still have solid cores in the exact colour.
     const auto titlePixels = [this] {
-        const QImage image = m_browser->webView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = m_browser->bookView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -1155,7 +1174,7 @@ void tst_WebBrowser::selectAllThenCopyTakesTheBook()
     QGuiApplication::clipboard()->clear();
 
     QVERIFY(m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser));
-    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
+    QVERIFY(m_browser->bookView()->textCursor().hasSelection());
     QVERIFY(m_browser->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser));
 
     ENGINE_TRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
@@ -1203,7 +1222,7 @@ void tst_WebBrowser::findCommandOpensOneFindDialog()
 
 void tst_WebBrowser::endedRendererShowsOurPageThenTheBookAgain()
 {
-    QVERIFY(loadBook());
+    QVERIFY(load(dataAddress(QStringLiteral("<title>web</title><p>A web page</p>"))));
     const qint64 renderer = m_browser->webPage()->renderProcessPid();
     QVERIFY(renderer > 0);
     QSignalSpy ended(m_browser->webPage(), &QWebEnginePage::renderProcessTerminated);
@@ -1215,10 +1234,12 @@ void tst_WebBrowser::endedRendererShowsOurPageThenTheBookAgain()
     QVERIFY2(shownText().contains(QLatin1String("stopped working")), qPrintable(shownText()));
     QVERIFY(shownText().contains(QLatin1String("Start Page")));
 
-    // Start Page brings the book back in a fresh renderer.
+    // Start Page brings the book back, and a web page after it comes in a fresh renderer.
     QVERIFY(loadBook());
-    QVERIFY(m_browser->webPage()->renderProcessPid() != renderer);
     QVERIFY2(shownText().startsWith(readBook().title), qPrintable(shownText().left(200)));
+    QVERIFY(load(dataAddress(QStringLiteral("<title>web</title><p>A web page again</p>"))));
+    QVERIFY(m_browser->webPage()->renderProcessPid() != renderer);
+    QCOMPARE(shownText(), QStringLiteral("A web page again"));
 }
 
 // A file named as the start page names it, dropped beside a copy of the program, is read
@@ -1257,7 +1278,7 @@ void tst_WebBrowser::strangeBookRunsNothing()
     QCOMPARE(read.shown, QStringLiteral("A strange book"));
     QVERIFY2(read.requests.isEmpty(), qPrintable(read.requests.join(u' ')));
     QCOMPARE(read.title, QStringLiteral("quiet"));
-    QVERIFY(!read.titles.contains(QLatin1String("ran")));
+    QVERIFY2(!read.engine, "the web engine was started for the book");
 }
 
 // Every strange book at once, each from a file of its own in a view of its own, with a site of
@@ -1274,7 +1295,6 @@ void tst_WebBrowser::readStrangeBooks()
 
         LocalWebServer::Site server;
         std::unique_ptr<WebBrowser> view = std::make_unique<WebBrowser>();
-        QSignalSpy titles{view->webPage(), &QWebEnginePage::titleChanged};
         QSignalSpy loaded{view.get(), &WebBrowser::loadFinished};
     };
     std::vector<std::unique_ptr<Reader>> readers;
@@ -1304,10 +1324,10 @@ void tst_WebBrowser::readStrangeBooks()
     for (const auto &reader : readers) {
         StrangeBookRead read;
         read.loaded = !reader->loaded.isEmpty() && reader->loaded.first().value(0).toBool();
-        read.shown = normalized(EngineWait::evaluateApart(reader->view->webPage(), QStringLiteral("document.body.innerText")).toString());
-        read.title = reader->view->webPage()->title();
-        for (const QList<QVariant> &title : reader->titles)
-            read.titles.append(title.value(0).toString());
+        // A picture it names stands as an empty place in the text.
+        read.shown = normalized(reader->view->bookView()->toPlainText().remove(QChar::ObjectReplacementCharacter));
+        read.title = reader->view->title();
+        read.engine = reader->view->webPage() != nullptr;
         read.requests = reader->server.requests();
         m_strangeBooks.append(read);
     }
@@ -1325,7 +1345,7 @@ void tst_WebBrowser::webPageOpensNoWindowByItself()
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("opener.html")).toString()));
     QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("opener")));
     QVERIFY2(!server.askedWithin(1500), qPrintable(server.requests().join(u' ')));
-    QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("opener.html")));
+    QCOMPARE(m_browser->url(), server.url(QStringLiteral("opener.html")));
     QCOMPARE(server.requests(), QStringList{ QStringLiteral("/opener.html") });
 }
 
@@ -1398,9 +1418,9 @@ void tst_WebBrowser::webPageDialogsCannotHoldTheReader()
                        " parent.postMessage(answers.join(), '*');</script>"));
 
     DialogAnswerer answerer(answer);
+    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("dialogs.html")).toString()));
     QWebEnginePage *page = m_browser->webPage();
     QSignalSpy titled(page, &QWebEnginePage::titleChanged);
-    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("dialogs.html")).toString()));
     while (!page->title().startsWith(QLatin1String("done")))
         QVERIFY(titled.wait(engineTimeout));
     QCOMPARE(page->title(), title);
@@ -1490,13 +1510,12 @@ void tst_WebBrowser::readerLeavesWhileAPageAsks()
             m_browser->hide();
         }
     });
-    QWebEnginePage *page = m_browser->webPage();
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("trap.html")).toString()));
     QVERIFY(EngineWait::until([&] { return asked; }));
     QCOMPARE(modality, Qt::NonModal);
     QVERIFY(EngineWait::until([] { return shownPageDialog() == nullptr; }));
     if (!title.isEmpty())
-        QVERIFY(waitForTitle(page, title));
+        QVERIFY(EngineWait::until([&] { return m_browser->title() == title; }));
     // Nothing more asked on the way out, nor by the page left behind.
     QVERIFY(!EngineWait::until([] { return shownPageDialog() != nullptr; }, 1500));
     if (step == u"hide") {
@@ -1549,12 +1568,13 @@ void tst_WebBrowser::webPageCannotKeepTheProgramThere()
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
         titled.wait(300);
     }
-    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("clicked"));
+    QCOMPARE(m_browser->title(), QStringLiteral("clicked"));
 
     QObject context;
     const std::shared_ptr<int> answered = rejectEveryDialog(&context);
     QVERIFY(loadBook());
-    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("untitled"));
+    QCOMPARE(m_browser->title(), QStringLiteral("untitled"));
+    QVERIFY(m_browser->showsBook());
     QVERIFY(m_browser->GoBack());
     QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("stay")));
     QCOMPARE(*answered, 0);
@@ -1576,7 +1596,7 @@ void tst_WebBrowser::webPageDownloadsNothing()
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("file.bin")).toString()));
     QVERIFY(asked.wait(engineTimeout));
     QCOMPARE(states, QList{ QWebEngineDownloadRequest::DownloadCancelled });
-    QCOMPARE(m_browser->webPage()->title(), QStringLiteral("here"));
+    QCOMPARE(m_browser->title(), QStringLiteral("here"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
 }
 
@@ -1659,7 +1679,7 @@ void tst_WebBrowser::navigationWaitsForPrinting()
     QVERIFY2(askedWhileEngineWorks > 0, qPrintable(QString::number(asked)));
     QCOMPARE(modal, asked);
     QCOMPARE(navigated, 0);
-    QCOMPARE(m_browser->webPage()->url(), server.url(QStringLiteral("long.html")));
+    QCOMPARE(m_browser->url(), server.url(QStringLiteral("long.html")));
     QVERIFY(loadBook());
 }
 

@@ -1,31 +1,46 @@
-#ifndef READINGSURFACE_H
-#define READINGSURFACE_H
+#ifndef BOOKVIEW_H
+#define BOOKVIEW_H
 
 #include "bookcolours.h"
+#include "finddialog.h"
 
 #include <QAccessible>
 #include <QTextEdit>
 #include <QUrl>
 
-// The book as a screen reader can read it. The engine's page offers a screen reader names but
-// no text and no caret, so arrow keys and continuous reading find nothing there; Qt's own text
-// widget offers both. Shown in the view's place only while a screen reader runs.
+#include <memory>
+
+// The book's pages, read through res:, as text with a caret: what every reader sees and what a
+// screen reader reads by arrows and from the caret on. It reads nothing but the page it is
+// given: no picture, style sheet or other file that the page names, and it runs no script.
 //
 // A read-only text edit rather than a text browser: a screen reader takes the browser for a
 // label and reads all of it out whenever it gets the focus, while it reads a text from its
 // caret. The links are followed here: Tab and Shift+Tab take the caret from link to link and
 // mark the one chosen, which a screen reader is told of as a link; Return or a click follows.
-class ReadingSurface : public QTextEdit
+class BookView : public QTextEdit
 {
     Q_OBJECT
 
 public:
-    explicit ReadingSurface(QWidget *parent = nullptr);
+    explicit BookView(QWidget *parent = nullptr);
 
     // The page of a res: address as the view is given it, read from its start.
     void showPage(const QUrl &url);
+    // No page: the view shows a web page instead.
+    void clearPage();
     QUrl page() const { return m_page; }
-    void setTextFont(const QString &family, int pixelSize);
+    // The page's markup as the executable holds it.
+    QString html() const { return m_source; }
+    QString title() const;
+    void setTextSize(int pixelSize);
+    // The page again in its own colours, whatever the reader's; the whole page, or only the
+    // part of it selected.
+    std::unique_ptr<QTextDocument> printableDocument(bool selectionOnly) const;
+
+    // Selects a match, going round the page's end when there is none further, and brings it into
+    // view with the caret on it, where a screen reader reads it.
+    FindTarget::Result find(const QString &text, FindTarget::Step step, bool matchCase);
     // The link that Tab or Shift+Tab chose, while the caret stays at its start.
     QString chosenLink() const { return m_chosen.href; }
 
@@ -45,6 +60,8 @@ public:
 
 Q_SIGNALS:
     void linkFollowed(const QUrl &url);
+    // Another page, or none.
+    void pageChanged();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -52,7 +69,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     struct Link
@@ -71,6 +87,8 @@ private:
     void tellFocus();
 
     QUrl m_page;
+    QString m_source;
+    // As it is shown.
     QString m_html;
     BookColours::Colours m_colours;
     // The sentences' places in the text, start and end.
@@ -82,4 +100,4 @@ private:
     QWidget *m_linkMarker = nullptr;
 };
 
-#endif // READINGSURFACE_H
+#endif // BOOKVIEW_H

@@ -1,25 +1,87 @@
-#include "readingsurface.h"
+#include "bookview.h"
 
 #include "accessiblelink.h"
 #include "resscheme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWindow>
 
 #include <optional>
 
-ReadingSurface::ReadingSurface(QWidget *parent)
+namespace {
+
+// The page's document, which answers every resource the page names with nothing: left
+// unanswered, the document would read a file: or qrc: address itself, and a picture that
+// comes empty would be read from its path.
+class BookDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl &) override
+    {
+        if (type != ImageResource)
+            return QByteArray();
+        QImage nothing(1, 1, QImage::Format_ARGB32);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+};
+
+// Qt's layout of a text goes down one level of its own for each list and table inside another:
+// a page that nests them some hundreds deep would take the program down. Deeper than a book
+// goes, they are left out, and what they hold stays.
+QString withShallowNesting(const QString &html)
+{
+    constexpr int deepest = 6;
+    static const QRegularExpression tag(
+            QStringLiteral("<(/?)(?:(table|ul|ol|dl|div|blockquote)|tbody|thead|tfoot|tr|td|th|li|dt|dd)\\b[^>]*>"),
+            QRegularExpression::CaseInsensitiveOption);
+    QString shallow;
+    shallow.reserve(html.size());
+    QList<bool> kept;
+    qsizetype from = 0;
+    for (auto found = tag.globalMatch(html); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        shallow += QStringView(html).mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        // A row, cell or item goes with the list or table it stands in.
+        bool keep = kept.isEmpty() || kept.last();
+        if (match.capturedLength(2) > 0) {
+            if (match.captured(1).isEmpty()) {
+                keep = kept.count(true) < deepest;
+                kept.append(keep);
+            } else if (!kept.isEmpty()) {
+                keep = kept.takeLast();
+            }
+        }
+        // What was apart stays apart.
+        shallow += keep ? match.captured() : QStringLiteral(" ");
+    }
+    shallow += QStringView(html).mid(from);
+    return shallow;
+}
+
+} // namespace
+
+BookView::BookView(QWidget *parent)
     : QTextEdit(parent)
 {
-    setObjectName(QStringLiteral("readingSurface"));
+    setObjectName(QStringLiteral("bookView"));
+    setDocument(new BookDocument(this));
+    // A browser's margin around a page.
+    document()->setDocumentMargin(8);
     setFrameShape(QFrame::NoFrame);
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -32,7 +94,7 @@ ReadingSurface::ReadingSurface(QWidget *parent)
     // of the caret's moves: the text is told of once more, after the window.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         if (now && now == window()->windowHandle() && hasFocus())
-            QTimer::singleShot(0, this, &ReadingSurface::tellFocus);
+            QTimer::singleShot(0, this, &BookView::tellFocus);
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!m_chosen.href.isEmpty() && (textCursor().position() != m_chosen.start || textCursor().hasSelection()))
@@ -49,6 +111,11 @@ QString withTextAfterBlocksInBlocks(QString html)
 {
     const QRegularExpression blockEnd(QStringLiteral("</div\\s*>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression bodyEnd(QStringLiteral("</body\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    // A browser draws no line for a line break that ends a block; Qt's reader would.
+    static const QRegularExpression lastBreak(
+            QStringLiteral("<br\\s*/?>((?:\\s|</(?:font|b|i|u|em|strong|span|a)\\s*>)*</div\\s*>)"),
+            QRegularExpression::CaseInsensitiveOption);
+    html.replace(lastBreak, QStringLiteral("\\1"));
     const int blocks = html.count(blockEnd);
     if (blocks == 0)
         return html;
@@ -64,20 +131,102 @@ QString withTextAfterBlocksInBlocks(QString html)
 
 } // namespace
 
-void ReadingSurface::showPage(const QUrl &url)
+void BookView::showPage(const QUrl &url)
 {
     const ResScheme::Page page = ResScheme::page(url);
-    m_html = withTextAfterBlocksInBlocks(page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes)
-                                                                                 : QString::fromUtf8(page.bytes));
+    m_source = page.contentType.contains("ISO-8859-1") ? QString::fromLatin1(page.bytes) : QString::fromUtf8(page.bytes);
+    m_html = withTextAfterBlocksInBlocks(withShallowNesting(m_source));
     m_page = url;
     forgetChosen();
     m_sentences.clear();
     m_shownSentence = -1;
     render();
     moveCursor(QTextCursor::Start);
+    Q_EMIT pageChanged();
 }
 
-void ReadingSurface::render()
+void BookView::clearPage()
+{
+    if (m_page.isEmpty())
+        return;
+    m_page.clear();
+    m_source.clear();
+    m_html.clear();
+    forgetChosen();
+    m_sentences.clear();
+    m_shownSentence = -1;
+    clear();
+    Q_EMIT pageChanged();
+}
+
+QString BookView::title() const
+{
+    return document()->metaInformation(QTextDocument::DocumentTitle);
+}
+
+std::unique_ptr<QTextDocument> BookView::printableDocument(bool selectionOnly) const
+{
+    auto printable = std::make_unique<BookDocument>();
+    printable->setDefaultFont(document()->defaultFont());
+    printable->setHtml(m_html);
+    const QTextCursor chosen = textCursor();
+    if (!selectionOnly || !chosen.hasSelection())
+        return printable;
+    // The same page in its own colours holds the selection at the same places.
+    QTextCursor part(printable.get());
+    part.setPosition(chosen.selectionStart());
+    part.setPosition(chosen.selectionEnd(), QTextCursor::KeepAnchor);
+    const QString html = part.selection().toHtml();
+    auto selection = std::make_unique<BookDocument>();
+    selection->setDefaultFont(document()->defaultFont());
+    selection->setHtml(html);
+    return selection;
+}
+
+FindTarget::Result BookView::find(const QString &text, FindTarget::Step step, bool matchCase)
+{
+    if (text.isEmpty())
+        return {};
+    QTextDocument::FindFlags flags;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    QList<int> starts;
+    for (QTextCursor at = document()->find(text, 0, flags); !at.isNull(); at = document()->find(text, at, flags))
+        starts.append(at.selectionStart());
+    if (starts.isEmpty())
+        return {};
+    const QTextCursor caret = textCursor();
+    const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool onMatch = caret.hasSelection() && caret.selectedText().compare(text, sensitivity) == 0;
+    int index = -1;
+    if (step == FindTarget::Previous) {
+        for (int i = int(starts.size()) - 1; i >= 0 && index < 0; --i)
+            index = starts.at(i) < caret.selectionStart() ? i : -1;
+        if (index < 0)
+            index = int(starts.size()) - 1;
+    } else {
+        int from = caret.selectionStart();
+        if (step == FindTarget::FromTop)
+            from = cursorForPosition(QPoint(0, 0)).position();
+        else if (step == FindTarget::Next && onMatch)
+            from = caret.selectionStart() + 1;
+        for (int i = 0; i < starts.size() && index < 0; ++i)
+            index = starts.at(i) >= from ? i : -1;
+        if (index < 0)
+            index = 0;
+    }
+    QTextCursor match(document());
+    match.setPosition(starts.at(index));
+    match.setPosition(starts.at(index) + int(text.size()), QTextCursor::KeepAnchor);
+    setTextCursor(match);
+    ensureCursorVisible();
+    QTextCursor start = match;
+    start.setPosition(match.selectionStart());
+    const QRect box = cursorRect(start).united(cursorRect(match));
+    return {index + 1, int(starts.size()), QRect(viewport()->mapToGlobal(box.topLeft()), box.size())};
+}
+
+void BookView::render()
 {
     setHtml(m_html);
     if (!m_colours.text.isValid())
@@ -96,7 +245,7 @@ void ReadingSurface::render()
     }
 }
 
-void ReadingSurface::setColours(const BookColours::Colours &colours)
+void BookView::setColours(const BookColours::Colours &colours)
 {
     m_colours = colours;
     paintColours();
@@ -116,7 +265,7 @@ void ReadingSurface::setColours(const BookColours::Colours &colours)
     showMarks();
 }
 
-void ReadingSurface::paintColours()
+void BookView::paintColours()
 {
     // The page's own colours are meant for a white page, whatever the desktop's colours.
     const QPalette desktop = QApplication::palette(this);
@@ -131,7 +280,7 @@ void ReadingSurface::paintColours()
     setPalette(colours);
 }
 
-QList<int> ReadingSurface::linePlaces(const QStringList &lines) const
+QList<int> BookView::linePlaces(const QStringList &lines) const
 {
     const QString text = document()->toPlainText();
     const auto startsLine = [&text](int at) {
@@ -159,7 +308,7 @@ QList<int> ReadingSurface::linePlaces(const QStringList &lines) const
     return places;
 }
 
-void ReadingSurface::bringToTop(int position)
+void BookView::bringToTop(int position)
 {
     QTextCursor caret(document());
     caret.setPosition(position);
@@ -167,7 +316,7 @@ void ReadingSurface::bringToTop(int position)
     verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect(caret).top());
 }
 
-QStringList ReadingSurface::sentences()
+QStringList BookView::sentences()
 {
     const QString text = document()->toPlainText();
     const QTextCursor caret = textCursor();
@@ -199,7 +348,7 @@ QStringList ReadingSurface::sentences()
     return said;
 }
 
-void ReadingSurface::showSentence(int index)
+void BookView::showSentence(int index)
 {
     m_shownSentence = index >= 0 && index < m_sentences.size() ? index : -1;
     showMarks();
@@ -218,7 +367,7 @@ void ReadingSurface::showSentence(int index)
     }
 }
 
-void ReadingSurface::showMarks()
+void BookView::showMarks()
 {
     QList<QTextEdit::ExtraSelection> marks;
     if (!m_chosen.href.isEmpty()) {
@@ -242,14 +391,17 @@ void ReadingSurface::showMarks()
     setExtraSelections(marks);
 }
 
-void ReadingSurface::setTextFont(const QString &family, int pixelSize)
+// In the face and size a web page's text takes by default.
+void BookView::setTextSize(int pixelSize)
 {
-    QFont font(family);
+    QFont serif;
+    serif.setStyleHint(QFont::Serif);
+    QFont font(serif.defaultFamily());
     font.setPixelSize(pixelSize);
     document()->setDefaultFont(font);
 }
 
-QList<ReadingSurface::Link> ReadingSurface::links() const
+QList<BookView::Link> BookView::links() const
 {
     QList<Link> found;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -269,7 +421,7 @@ QList<ReadingSurface::Link> ReadingSurface::links() const
     return found;
 }
 
-void ReadingSurface::tellFocus()
+void BookView::tellFocus()
 {
     if (!hasFocus())
         return;
@@ -277,7 +429,7 @@ void ReadingSurface::tellFocus()
     QAccessible::updateAccessibility(&focus);
 }
 
-bool ReadingSurface::focusNextPrevChild(bool next)
+bool BookView::focusNextPrevChild(bool next)
 {
     const int caret = textCursor().position();
     const bool fromChosen = !m_chosen.href.isEmpty();
@@ -305,7 +457,7 @@ bool ReadingSurface::focusNextPrevChild(bool next)
     return true;
 }
 
-void ReadingSurface::choose(const Link &link)
+void BookView::choose(const Link &link)
 {
     QTextCursor caret(document());
     caret.setPosition(link.start);
@@ -330,7 +482,7 @@ void ReadingSurface::choose(const Link &link)
     QAccessible::updateAccessibility(&focus);
 }
 
-void ReadingSurface::forgetChosen()
+void BookView::forgetChosen()
 {
     if (m_chosen.href.isEmpty())
         return;
@@ -340,7 +492,7 @@ void ReadingSurface::forgetChosen()
     m_linkMarker = nullptr;
 }
 
-void ReadingSurface::keyPressEvent(QKeyEvent *event)
+void BookView::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_chosen.href.isEmpty()) {
         follow(m_chosen.href);
@@ -374,13 +526,13 @@ void ReadingSurface::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
-void ReadingSurface::mousePressEvent(QMouseEvent *event)
+void BookView::mousePressEvent(QMouseEvent *event)
 {
     m_pressedLink = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
     QTextEdit::mousePressEvent(event);
 }
 
-void ReadingSurface::mouseReleaseEvent(QMouseEvent *event)
+void BookView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     // A click, not the end of a selection made by dragging.
@@ -390,19 +542,13 @@ void ReadingSurface::mouseReleaseEvent(QMouseEvent *event)
     m_pressedLink.clear();
 }
 
-void ReadingSurface::mouseMoveEvent(QMouseEvent *event)
+void BookView::mouseMoveEvent(QMouseEvent *event)
 {
     QTextEdit::mouseMoveEvent(event);
     viewport()->setCursor(anchorAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
 }
 
-void ReadingSurface::follow(const QString &href)
+void BookView::follow(const QString &href)
 {
     emit linkFollowed(m_page.resolved(QUrl(href)));
-}
-
-// The page is shown from the executable alone: nothing it names is read from a file.
-QVariant ReadingSurface::loadResource(int, const QUrl &)
-{
-    return {};
 }

@@ -1,5 +1,4 @@
 #include "testmain.h"
-#include "a11ystatus.h"
 #include "contrast.h"
 #include "enginewait.h"
 #include "speech/standin.h"
@@ -8,7 +7,7 @@
 #include "view/bookcolours.h"
 #include "view/bookcontents.h"
 #include "view/readaloud.h"
-#include "view/readingsurface.h"
+#include "view/bookview.h"
 #include "view/startpage.h"
 #include "view/webbrowser.h"
 
@@ -16,29 +15,25 @@
 #include <QAccessibleTextInterface>
 #include <QClipboard>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QStandardPaths>
 #include <QWebEngineView>
 
-// While a screen reader runs, the book is read from a text widget in the page's place: the
-// same pages, links, text size and place as the view.
-class tst_ReadingSurface : public QObject
+// The book's pages are shown as text with a caret, for every reader: what a screen reader reads
+// by arrows, and what every reading command acts on.
+class tst_BookView : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
-    void surfaceStandsInForThePageWhileAScreenReaderRuns();
-    void screenReaderAlreadyRunningWhenTheViewIsMade();
+    void bookIsTextForEveryReader();
+    void bookReadsNothingButItself_data();
+    void bookReadsNothingButItself();
     void surfaceFollowsTheViewsPages();
     void linksAreChosenWithTabAndFollowedWithReturn();
     void textSizeFollowsTheZoomCommand();
@@ -58,46 +53,17 @@ private:
     bool loadInto(WebBrowser *browser, QString address);
     bool surfaceShown(WebBrowser *browser) const;
     // The surface in the page's place, with the book's headings known.
-    ReadingSurface *showSurface();
-    QMenu *openContextMenu(ReadingSurface *surface);
+    BookView *showSurface();
+    QMenu *openContextMenu(BookView *surface);
     // The text of the caret's line, as a screen reader reads it out.
-    static QString caretLine(ReadingSurface *surface);
+    static QString caretLine(BookView *surface);
 
-    QProcess m_bus;
-    std::unique_ptr<A11yStatus> m_status;
     LocalWebServer m_web;
     std::unique_ptr<WebBrowser> m_browser;
 };
 
-void tst_ReadingSurface::initTestCase()
+void tst_BookView::init()
 {
-    // A session bus of the test's own, where this test plays the accessibility bus.
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed (Debian: dbus-daemon)");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QVERIFY(m_bus.waitForReadyRead(10000));
-    const QByteArray address = m_bus.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("desktop"));
-    QVERIFY(desktop.isConnected());
-    m_status = std::make_unique<A11yStatus>(desktop);
-    QVERIFY(desktop.registerVirtualObject(QStringLiteral("/org/a11y/bus"), m_status.get()));
-    QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
-}
-
-void tst_ReadingSurface::cleanupTestCase()
-{
-    m_status.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
-    m_bus.kill();
-    m_bus.waitForFinished();
-}
-
-void tst_ReadingSurface::init()
-{
-    m_status->setScreenReader(false);
     m_browser = std::make_unique<WebBrowser>();
     m_browser->resize(600, 400);
     m_browser->show();
@@ -105,44 +71,42 @@ void tst_ReadingSurface::init()
     QVERIFY(loadInto(m_browser.get(), StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
 }
 
-void tst_ReadingSurface::cleanup()
+void tst_BookView::cleanup()
 {
     m_browser.reset();
 }
 
-bool tst_ReadingSurface::loadInto(WebBrowser *browser, QString address)
+bool tst_BookView::loadInto(WebBrowser *browser, QString address)
 {
     QSignalSpy loaded(browser, &WebBrowser::loadFinished);
     return browser->Navigate(address) && EngineWait::forSignals(loaded) && loaded.last().value(0).toBool();
 }
 
-bool tst_ReadingSurface::surfaceShown(WebBrowser *browser) const
+bool tst_BookView::surfaceShown(WebBrowser *browser) const
 {
-    return browser->readingSurface() && browser->readingSurface()->isVisible() && !browser->webView()->isVisible();
+    return browser->showsBook() && browser->bookView()->isVisible()
+            && (!browser->webView() || !browser->webView()->isVisible());
 }
 
-void tst_ReadingSurface::surfaceStandsInForThePageWhileAScreenReaderRuns()
+void tst_BookView::bookIsTextForEveryReader()
 {
     QVERIFY(m_browser->SetFocus());
-    // Nothing changes for a reader without a screen reader: no surface is even made.
-    EngineWait::idle(300);
-    QVERIFY(!m_browser->readingSurface());
-    QVERIFY(m_browser->webView()->isVisible());
-
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    // The engine is for the web alone.
+    QVERIFY(!m_browser->webPage());
+    BookView *surface = m_browser->bookView();
     const QString text = surface->toPlainText();
     QVERIFY2(text.startsWith(QStringLiteral("The Lamp in the Window")), qPrintable(text.left(80)));
     QVERIFY(text.contains(QStringLiteral("A Word Before You Begin")));
     QVERIFY(text.contains(QStringLiteral("Go in peace, friend, and be blessed.")));
     QVERIFY(surface->isReadOnly());
+    QCOMPARE(m_browser->title(), QStringLiteral("untitled"));
     // Laid out as the page: the title block centred, the book's text after it not.
     QVERIFY(surface->document()->find(QStringLiteral("Palendor")).block().blockFormat().alignment() & Qt::AlignHCenter);
     const QTextBlock body = surface->document()->find(QStringLiteral("This is a small book")).block();
     QVERIFY(body.isValid());
     QVERIFY(!(body.blockFormat().alignment() & Qt::AlignHCenter));
-    // The keyboard stays in the book, now on its text, with the caret at its start.
+    // The keyboard is in the book, on its text, with the caret at its start.
     QVERIFY(surface->hasFocus());
     QCOMPARE(surface->textCursor().position(), 0);
     QCOMPARE(m_browser->focusProxy(), surface);
@@ -152,36 +116,93 @@ void tst_ReadingSurface::surfaceStandsInForThePageWhileAScreenReaderRuns()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::EditableText);
     QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().focused);
     QVERIFY(accessible->textInterface());
     QVERIFY(accessible->textInterface()->text(0, 22) == QStringLiteral("The Lamp in the Window"));
-
-    m_status->setScreenReader(false);
-    QVERIFY(EngineWait::until([&] { return m_browser->webView()->isVisible(); }));
-    QVERIFY(!surface->isVisible());
-    QVERIFY(m_browser->webView()->isAncestorOf(QApplication::focusWidget())
-            || QApplication::focusWidget() == m_browser->webView());
 }
 
-void tst_ReadingSurface::screenReaderAlreadyRunningWhenTheViewIsMade()
+// A page that names pictures, style sheets or frames elsewhere gets none of them: a file beside
+// it, another resource of its own file, a web server. In each row SERVER stands for a local web
+// server, FILE and PATH for a red picture in a file, OTHER for another resource of the book's file.
+void tst_BookView::bookReadsNothingButItself_data()
 {
-    m_browser.reset();
-    m_status->setScreenReader(true);
-    m_browser = std::make_unique<WebBrowser>();
-    m_browser->resize(600, 400);
-    m_browser->show();
-    QVERIFY(loadInto(m_browser.get(), StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    QVERIFY(m_browser->readingSurface()->toPlainText().startsWith(QStringLiteral("The Lamp in the Window")));
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("picture from a file") << QByteArray("<img src=\"FILE\">");
+    QTest::newRow("picture from a file, as a path") << QByteArray("<img src=\"PATH\">");
+    QTest::newRow("system file as a picture") << QByteArray("<img src=\"file:///etc/hostname\">");
+    QTest::newRow("picture from a web server") << QByteArray("<img src=\"SERVER/x.png\">");
+    QTest::newRow("style sheet from a web server") << QByteArray("<link rel=stylesheet href=\"SERVER/x.css\">");
+    QTest::newRow("style sheet from a file") << QByteArray("<link rel=stylesheet href=\"CSS\">");
+    QTest::newRow("another resource of the file") << QByteArray("<img src=\"OTHER\"><link rel=stylesheet href=\"OTHER\">");
+    QTest::newRow("script") << QByteArray("<script>document.title = 'ran'</script><p onclick=\"x()\">text</p>");
+    QByteArray nested;
+    for (int i = 0; i < 200; ++i)
+        nested += "<ul><li>level<table><tr><td>cell";
+    for (int i = 0; i < 200; ++i)
+        nested += "</td></tr></table></li></ul>";
+    QTest::newRow("lists and tables nested 200 deep, 20 times") << nested.repeated(20);
 }
 
-void tst_ReadingSurface::surfaceFollowsTheViewsPages()
+void tst_BookView::bookReadsNothingButItself()
+{
+    QFETCH(QByteArray, body);
+    LocalWebServer::Site site = m_web.site();
+    QVERIFY(site.isValid());
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dir.filePath(QStringLiteral("x.png"));
+    QVERIFY(picture.save(file));
+    const QString css = dir.filePath(QStringLiteral("x.css"));
+    QFile sheet(css);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("p { color: red; background-color: red }");
+    sheet.close();
+    QVERIFY(site.put(QStringLiteral("x.png"), QByteArray()));
+    const QString program = dir.filePath(QStringLiteral("crafted"));
+    body.replace("SERVER", site.url(QString()).toString().chopped(1).toLatin1())
+            .replace("FILE", QUrl::fromLocalFile(file).toEncoded())
+            .replace("PATH", file.toLocal8Bit())
+            .replace("CSS", QUrl::fromLocalFile(css).toEncoded())
+            .replace("OTHER", StartPage::address(program).replace(QStringLiteral("d.htm"), QStringLiteral("x.htm")).toLatin1());
+    const QByteArray page = "<html><head><title>crafted</title></head><body><p>A crafted book</p>" + body
+            + "</body></html>" + '\0';
+    QFile book(program + QStringLiteral(".exe"));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.write(ElfFixture::elf(ElfFixture::table({{23, 1033, "D.HTM", page},
+                                                  {23, 1033, "X.HTM", "p { color: red; background-color: red }"}})).bytes);
+    book.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(loadInto(m_browser.get(), StartPage::address(program)));
+    BookView *surface = m_browser->bookView();
+    QVERIFY(surface->toPlainText().startsWith(QStringLiteral("A crafted book")));
+    QCOMPARE(m_browser->title(), QStringLiteral("crafted"));
+    EngineWait::idle(300);
+    // Nothing was asked for, nothing was read: every picture is an empty place, no colour came.
+    QCOMPARE(site.requests(), QStringList());
+    const QImage shown = surface->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    QCOMPARE(red, 0);
+    const QVariant resource = surface->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(file));
+    QVERIFY2(resource.value<QImage>().size() != picture.size(), "the picture was read");
+    QCOMPARE(surface->document()->find(QStringLiteral("A crafted book")).charFormat().foreground().color(), QColor(Qt::black));
+    QVERIFY(!m_browser->webPage());
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_BookView::surfaceFollowsTheViewsPages()
 {
     LocalWebServer::Site site = m_web.site();
     QVERIFY(site.isValid());
     QVERIFY(site.put(QStringLiteral("page.html"), "<html><body><p>A web page</p></body></html>"));
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     surface->moveCursor(QTextCursor::End);
 
     // A web page is the engine's: the surface steps aside.
@@ -195,9 +216,14 @@ void tst_ReadingSurface::surfaceFollowsTheViewsPages()
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QVERIFY(m_browser->GoBack());
     QVERIFY(EngineWait::forSignals(loaded));
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
+    QVERIFY(surfaceShown(m_browser.get()));
     QCOMPARE(surface->textCursor().position(), 0);
     QVERIFY(surface->hasFocus());
+    // The object on screen says it has the focus; the engine's view, out of sight, says so.
+    QAccessibleInterface *book = QAccessible::queryAccessibleInterface(surface);
+    QAccessibleInterface *web = QAccessible::queryAccessibleInterface(m_browser->webView());
+    QVERIFY(book->state().focused && !book->state().invisible);
+    QVERIFY(web->state().invisible && !web->state().focused);
 
     // The start page again, from wherever the reader was.
     surface->moveCursor(QTextCursor::End);
@@ -206,7 +232,7 @@ void tst_ReadingSurface::surfaceFollowsTheViewsPages()
     QVERIFY(surfaceShown(m_browser.get()));
 }
 
-void tst_ReadingSurface::linksAreChosenWithTabAndFollowedWithReturn()
+void tst_BookView::linksAreChosenWithTabAndFollowedWithReturn()
 {
     LocalWebServer::Site site = m_web.site();
     QVERIFY(site.isValid());
@@ -221,10 +247,9 @@ void tst_ReadingSurface::linksAreChosenWithTabAndFollowedWithReturn()
     QVERIFY(book.open(QIODevice::WriteOnly));
     book.write(ElfFixture::elf(ElfFixture::table({{23, 1033, "D.HTM", page}})).bytes);
     book.close();
-    m_status->setScreenReader(true);
     QVERIFY(loadInto(m_browser.get(), StartPage::address(program)));
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     QVERIFY(surface->hasFocus());
 
     // Tab takes the caret to each link in turn, which is told of as a focused link.
@@ -268,16 +293,15 @@ void tst_ReadingSurface::linksAreChosenWithTabAndFollowedWithReturn()
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QTest::keyClick(surface, Qt::Key_Return);
     QVERIFY(EngineWait::forSignals(loaded));
-    QCOMPARE(m_browser->webPage()->url(), QUrl::fromEncoded(next + "#second"));
+    QCOMPARE(m_browser->url(), QUrl::fromEncoded(next + "#second"));
     QVERIFY(m_browser->webView()->isVisible());
     QCOMPARE(site.requests(), QStringList{"/next.html"});
 }
 
-void tst_ReadingSurface::textSizeFollowsTheZoomCommand()
+void tst_BookView::textSizeFollowsTheZoomCommand()
 {
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     const int normal = surface->document()->defaultFont().pixelSize();
     QCOMPARE(normal, 16);
     for (int level : {0, 1, 3, 4}) {
@@ -285,24 +309,16 @@ void tst_ReadingSurface::textSizeFollowsTheZoomCommand()
         QCOMPARE(surface->document()->defaultFont().pixelSize(),
                  qRound(16 * WebBrowser::textSizePercent[level] / 100.0));
     }
-    // A size chosen before the surface came is taken over too.
-    m_status->setScreenReader(false);
-    QVERIFY(EngineWait::until([&] { return m_browser->webView()->isVisible(); }));
-    m_browser.reset();
-    m_browser = std::make_unique<WebBrowser>();
-    m_browser->show();
-    QVERIFY(loadInto(m_browser.get(), StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
-    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, 3));
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    QCOMPARE(m_browser->readingSurface()->document()->defaultFont().pixelSize(), qRound(16 * 1.2));
+    // A size chosen before the page came is kept for it.
+    QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
+    QVERIFY(m_browser->Navigate(address));
+    QCOMPARE(surface->document()->defaultFont().pixelSize(), qRound(16 * 1.5));
 }
 
-void tst_ReadingSurface::readingPlaceIsScrolledIntoView()
+void tst_BookView::readingPlaceIsScrolledIntoView()
 {
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     QCOMPARE(surface->verticalScrollBar()->value(), 0);
     // Where a screen reader stops reading, it puts the caret: the view goes there.
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(surface)->textInterface();
@@ -318,11 +334,10 @@ void tst_ReadingSurface::readingPlaceIsScrolledIntoView()
     QVERIFY(surface->verticalScrollBar()->value() > surface->verticalScrollBar()->maximum() / 2);
 }
 
-void tst_ReadingSurface::controlRightEndsAtTheEndOfTheWord()
+void tst_BookView::controlRightEndsAtTheEndOfTheWord()
 {
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     // "The Lamp in the Window": to the end of "The", then of "Lamp"; Ctrl+Left to its start.
     QTest::keyClick(surface, Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(surface->textCursor().position(), 3);
@@ -334,11 +349,10 @@ void tst_ReadingSurface::controlRightEndsAtTheEndOfTheWord()
     QCOMPARE(surface->textCursor().selectedText(), QStringLiteral("Lamp"));
 }
 
-void tst_ReadingSurface::selectAllAndCopyTakeTheSurfacesText()
+void tst_BookView::selectAllAndCopyTakeTheSurfacesText()
 {
-    m_status->setScreenReader(true);
-    QVERIFY(EngineWait::until([&] { return surfaceShown(m_browser.get()); }));
-    ReadingSurface *surface = m_browser->readingSurface();
+    QVERIFY(surfaceShown(m_browser.get()));
+    BookView *surface = m_browser->bookView();
     QVERIFY(!m_browser->ExecWB(DocumentView::Copy, DocumentView::DontPromptUser));
     QVERIFY(m_browser->ExecWB(DocumentView::SelectAll, DocumentView::DontPromptUser));
     QCOMPARE(surface->textCursor().selectedText().size(), surface->toPlainText().size());
@@ -347,15 +361,14 @@ void tst_ReadingSurface::selectAllAndCopyTakeTheSurfacesText()
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("A Word Before You Begin")));
 }
 
-ReadingSurface *tst_ReadingSurface::showSurface()
+BookView *tst_BookView::showSurface()
 {
-    m_status->setScreenReader(true);
-    if (!EngineWait::until([&] { return surfaceShown(m_browser.get()) && m_browser->contents()->headings().size() > 10; }))
+    if (!surfaceShown(m_browser.get()) || m_browser->contents()->headings().size() <= 10)
         return nullptr;
-    return m_browser->readingSurface();
+    return m_browser->bookView();
 }
 
-QMenu *tst_ReadingSurface::openContextMenu(ReadingSurface *surface)
+QMenu *tst_BookView::openContextMenu(BookView *surface)
 {
     QSignalSpy requested(surface, &QWidget::customContextMenuRequested);
     QTest::keyClick(surface->window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
@@ -364,7 +377,7 @@ QMenu *tst_ReadingSurface::openContextMenu(ReadingSurface *surface)
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
-QString tst_ReadingSurface::caretLine(ReadingSurface *surface)
+QString tst_BookView::caretLine(BookView *surface)
 {
     QTextCursor line = surface->textCursor();
     line.movePosition(QTextCursor::StartOfLine);
@@ -372,7 +385,7 @@ QString tst_ReadingSurface::caretLine(ReadingSurface *surface)
     return line.selectedText().trimmed();
 }
 
-void tst_ReadingSurface::contextMenuOffersTheReadingItems_data()
+void tst_BookView::contextMenuOffersTheReadingItems_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -382,11 +395,11 @@ void tst_ReadingSurface::contextMenuOffersTheReadingItems_data()
 }
 
 // The surface's menu is the view's, its items acting on the surface, not on the hidden page.
-void tst_ReadingSurface::contextMenuOffersTheReadingItems()
+void tst_BookView::contextMenuOffersTheReadingItems()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     QSignalSpy requested(surface, &QWidget::customContextMenuRequested);
     const QPoint click(120, 90);
@@ -439,9 +452,9 @@ void tst_ReadingSurface::contextMenuOffersTheReadingItems()
 
 // Chosen from Contents, a heading comes to the top of the surface with the caret on it, where
 // a screen reader reads on from.
-void tst_ReadingSurface::contentsPutsTheCaretOnTheHeading()
+void tst_BookView::contentsPutsTheCaretOnTheHeading()
 {
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     const QStringList headings = m_browser->contents()->headings();
     QSignalSpy went(m_browser->contents(), &BookContents::wentTo);
@@ -460,14 +473,13 @@ void tst_ReadingSurface::contentsPutsTheCaretOnTheHeading()
         // At the top of the view, not merely somewhere in it.
         const QRect caret = surface->cursorRect();
         QVERIFY2(caret.top() >= 0 && caret.top() < caret.height(), qPrintable(QString::number(caret.top())));
-        QVERIFY(surface->isVisible());
-        QVERIFY(!m_browser->webView()->isVisible());
+        QVERIFY(surfaceShown(m_browser.get()));
     }
 }
 
-void tst_ReadingSurface::chapterKeysStepFromTheCaret()
+void tst_BookView::chapterKeysStepFromTheCaret()
 {
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     const QStringList headings = m_browser->contents()->headings();
     QWindow *window = surface->window()->windowHandle();
@@ -494,7 +506,7 @@ void tst_ReadingSurface::chapterKeysStepFromTheCaret()
     QCOMPARE(caretLine(surface), headings.last());
 }
 
-void tst_ReadingSurface::coloursPaintTheSurface_data()
+void tst_BookView::coloursPaintTheSurface_data()
 {
     QTest::addColumn<int>("scheme");
     QTest::newRow("Sepia") << int(BookColours::Sepia);
@@ -503,10 +515,10 @@ void tst_ReadingSurface::coloursPaintTheSurface_data()
 
 // The surface takes the chosen colours as the page does, every colour the book writes giving
 // way; the reader keeps the caret, the place and the text size; Book brings the book's back.
-void tst_ReadingSurface::coloursPaintTheSurface()
+void tst_BookView::coloursPaintTheSurface()
 {
     QFETCH(int, scheme);
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, 3));
     const int size = surface->document()->defaultFont().pixelSize();
@@ -546,12 +558,12 @@ void tst_ReadingSurface::coloursPaintTheSurface()
     QCOMPARE(surface->textCursor().position(), place);
 }
 
-void tst_ReadingSurface::readAloudReadsFromTheCaretAndMarksTheSentence()
+void tst_BookView::readAloudReadsFromTheCaretAndMarksTheSentence()
 {
     QTemporaryDir dir;
     StandIn standIn;
     QVERIFY(dir.isValid() && standIn.startIn(dir.path(), 20));
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     const QStringList headings = m_browser->contents()->headings();
     m_browser->contents()->goTo(4);
@@ -591,12 +603,12 @@ void tst_ReadingSurface::readAloudReadsFromTheCaretAndMarksTheSentence()
     qunsetenv("SPEECHD_ADDRESS");
 }
 
-void tst_ReadingSurface::readAloudReadsFromTheSelection()
+void tst_BookView::readAloudReadsFromTheSelection()
 {
     QTemporaryDir dir;
     StandIn standIn;
     QVERIFY(dir.isValid() && standIn.startIn(dir.path(), 1));
-    ReadingSurface *surface = showSurface();
+    BookView *surface = showSurface();
     QVERIFY(surface);
     // From the middle of a sentence in the middle of the book.
     const QString from = QStringLiteral("Put the book down when something stirs");
@@ -613,6 +625,6 @@ void tst_ReadingSurface::readAloudReadsFromTheSelection()
     qunsetenv("SPEECHD_ADDRESS");
 }
 
-AMBERVALE_TEST_MAIN(tst_ReadingSurface)
+AMBERVALE_TEST_MAIN(tst_BookView)
 
-#include "tst_readingsurface.moc"
+#include "tst_bookview.moc"
