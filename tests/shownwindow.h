@@ -2,6 +2,9 @@
 #define SHOWNWINDOW_H
 
 #include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +31,16 @@ void whenShown(QObject *context, std::function<void(Window *)> answer)
         }
     });
     poll->start();
+}
+
+// A web page's dialog while it shows, whether it holds the whole program or only the page.
+inline QDialog *shownPageDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if ((qobject_cast<QMessageBox *>(window) || qobject_cast<QInputDialog *>(window)) && window->isVisible())
+            return static_cast<QDialog *>(window);
+    }
+    return nullptr;
 }
 
 #endif // SHOWNWINDOW_H

@@ -193,11 +193,7 @@ void tst_CommandsView::pageDialogLeavesTheWindowFree()
     });
     QVERIFY(view()->Navigate2(trap.toString()));
     ENGINE_TRY_VERIFY(clicked);
-    const auto dialogShown = [] {
-        const auto windows = QApplication::topLevelWidgets();
-        return std::any_of(windows.cbegin(), windows.cend(),
-                           [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); });
-    };
+    const auto dialogShown = [] { return shownPageDialog() != nullptr; };
     ENGINE_TRY_VERIFY(!dialogShown());
     if (arrival == u"book")
         ENGINE_TRY_VERIFY(showsBook());

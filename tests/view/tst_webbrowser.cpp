@@ -162,16 +162,6 @@ static std::shared_ptr<int> rejectEveryDialog(QObject *context)
     return answered;
 }
 
-// A page's dialog while it shows, whether it holds the whole program or only the page.
-static QDialog *shownPageDialog()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if ((qobject_cast<QMessageBox *>(window) || qobject_cast<QInputDialog *>(window)) && window->isVisible())
-            return static_cast<QDialog *>(window);
-    }
-    return nullptr;
-}
-
 // Answers every page dialog as it shows, as a reader does: with Escape, with Return, or with a
 // click on its OK button.
 class DialogAnswerer : public QObject
