@@ -13,7 +13,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # bus (at-spi2-core), sending it keys with xdotool; dbus-bin has dbus-send. The stand-in
     # speech service is a Python script. A GNOME desktop brings the Wayland plugin, orca and
     # speech-dispatcher: the tests run beside them as a reader's desktop has them.
-    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils dbus-daemon dbus-bin orca at-spi2-core python3
+    packages+=(poppler-utils xvfb xauth openbox xdotool wmctrl x11-utils procps dbus-daemon dbus-bin orca at-spi2-core python3
                qt6-wayland speech-dispatcher)
 fi
 

@@ -9,9 +9,11 @@ desktop starts it (the bus also says a screen reader is enabled).
     /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table] [--alone | --desktop]
 
 --table prints what Orca said at each step instead of checking it. Exits 77 (skipped) where
-Orca or the session's tools are not installed. Writes nothing outside a temporary folder.
+Orca or the session's tools are not installed, or where an Orca of the user's own runs (it is left alone).
+Writes nothing outside a temporary folder but the lock by which its sessions take turns.
 """
 
+import fcntl
 import json
 import os
 import select
@@ -25,8 +27,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SPEECH_SERVER = os.path.join(HERE, "..", "speech", "speechserver.py")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-TOOLS = ["orca", "dbus-run-session", "dbus-send", "Xvfb", "openbox", "xdotool", "xprop"]
+TOOLS = ["orca", "pgrep", "dbus-run-session", "dbus-send", "Xvfb", "openbox", "xdotool", "xprop"]
 INSIDE = "AMBERVALE_SCREEN_READER_SESSION"
+# Orca runs once for a user on the whole machine, whatever session it is in: a second one either
+# refuses to start or, with --replace, kills the first. Sessions of this test (from other builds
+# of the program too) take turns through this lock.
+TURNS = "/tmp/ambervale-screen-reader.lock"
 
 
 def skip(reason):
@@ -37,7 +43,7 @@ def skip(reason):
 def check_tools():
     for tool in TOOLS:
         if not shutil.which(tool):
-            skip("%s is not installed (Debian: orca dbus-daemon dbus-bin xvfb openbox xdotool x11-utils)" % tool)
+            skip("%s is not installed (Debian: orca procps dbus-daemon dbus-bin xvfb openbox xdotool x11-utils)" % tool)
     if not os.access(BUS_LAUNCHER, os.X_OK):
         skip("the accessibility bus is not installed (Debian: at-spi2-core)")
 
@@ -156,7 +162,6 @@ def lines_of(said):
 def run_session(program, table, desktop):
     work = os.environ["AMBERVALE_SCREEN_READER_WORK"]
     debug = os.environ.get("SCREEN_READER_DEBUG")
-    quiet = None if debug else subprocess.DEVNULL
     processes = []
 
     def start(arguments, **kwargs):
@@ -170,9 +175,7 @@ def run_session(program, table, desktop):
             print("FAIL: no virtual screen could be started")
             return 1
         # The session bus starts the accessibility bus's launcher when the setting is first
-        # asked for, as on a desktop. A launcher started here as well raced that one for the
-        # bus's name: the loser had already published the address of a bus of its own on the
-        # screen, then ended it, and a screen reader that took that address met no program.
+        # asked for, as on a desktop.
         if not start_accessibility_bus(desktop):
             print("FAIL: the accessibility bus did not start")
             return 1
@@ -180,10 +183,13 @@ def run_session(program, table, desktop):
         speech = Speech(work)
         processes.append(speech.process)
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + speech.socket
-        orca = ["orca", "--replace"] + (["--debug-file=" + debug] if debug else [])
-        start(orca, stdout=quiet, stderr=quiet)
+        orca = ["orca"] + (["--debug-file=" + debug] if debug else [])
+        orca_log = open(os.path.join(work, "orca.log"), "w")
+        start(orca, stdout=orca_log, stderr=subprocess.STDOUT)
         if not speech.wait_for(lambda: speech.said(0), 60):
-            print("FAIL: Orca said nothing when it started")
+            print("FAIL: Orca said nothing when it started; its output:")
+            with open(os.path.join(work, "orca.log")) as log:
+                print(log.read()[-2000:])
             return 1
         speech.settle(1.0, 10)
         orca_client = speech.records[0].get("client")
@@ -373,6 +379,13 @@ def main():
     if os.environ.get(INSIDE):
         return run_session(program, table, os.environ[INSIDE] == "desktop")
     check_tools()
+    turns = open(TURNS, "a")
+    fcntl.flock(turns, fcntl.LOCK_EX)
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE,
+                            text=True).stdout.split()
+    if others:
+        skip("an Orca of this user's own is running (process %s): Orca runs once for a user, and this "
+             "test does not end a reader's screen reader" % ", ".join(others))
     ways = [way for way in ("alone", "desktop") if "--" + way in sys.argv[2:]] or ["alone", "desktop"]
     status = 0
     for way in ways:
