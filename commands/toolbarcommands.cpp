@@ -6,7 +6,7 @@
 #include "common/guard.h"
 #include "common/makeraddress.h"
 #include "view/documentview.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 
 ToolbarCommands::ToolbarCommands(const CommandTargets &targets, QObject *parent)
     : QObject(parent)

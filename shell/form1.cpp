@@ -19,7 +19,7 @@
 #include "faithbar/quotationchain.h"
 #include "faithbar/quotations.h"
 #include "view/documentview.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -11,8 +11,8 @@
 #include "warmup.h"
 
 #include "common/memorysetup.h"
-#include "view/resscheme.h"
-#include "view/startpage.h"
+#include "view/book/resscheme.h"
+#include "view/book/startpage.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "common/memorysetup.h"
-#include "view/resscheme.h"
+#include "view/book/resscheme.h"
 
 // The res: scheme must be known, the engine's renderer chosen and the memory set up before the
 // application object exists, as in the program.

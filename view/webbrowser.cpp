@@ -1,14 +1,14 @@
 #include "webbrowser.h"
 
-#include "bookcolours.h"
-#include "bookcontents.h"
-#include "bookprinter.h"
-#include "bookview.h"
-#include "choicegroup.h"
-#include "guardedpage.h"
-#include "printhandler.h"
-#include "readaloud.h"
-#include "resscheme.h"
+#include "view/reading/bookcolours.h"
+#include "view/reading/bookcontents.h"
+#include "view/print/bookprinter.h"
+#include "view/book/bookview.h"
+#include "view/accessibility/choicegroup.h"
+#include "view/web/guardedpage.h"
+#include "view/print/printhandler.h"
+#include "view/reading/readaloud.h"
+#include "view/book/resscheme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -590,7 +590,7 @@ void WebBrowser::find(const QString &text, Step step, bool matchCase, const Find
         const FindTarget::Result found{result.activeMatch(), result.numberOfMatches(), {}};
         // The engine does not say where its current match is; the page is asked for the place of
         // the same occurrence of the text, counted in the same order.
-        QFile script(QStringLiteral(":/view/findmatch.js"));
+        QFile script(QStringLiteral(":/view/web/findmatch.js"));
         script.open(QIODevice::ReadOnly);
         const QJsonArray arguments{text, result.activeMatch(), matchCase};
         const QString call = QStringLiteral("(%1).apply(null, %2)")

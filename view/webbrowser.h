@@ -1,8 +1,8 @@
 #ifndef WEBBROWSER_H
 #define WEBBROWSER_H
 
-#include "documentview.h"
-#include "finddialog.h"
+#include "view/documentview.h"
+#include "view/finddialog.h"
 
 #include <QList>
 #include <QPointer>

@@ -7,8 +7,8 @@
 // the address survives) is checked; ResScheme::locate, the handler's own reading, must then
 // find the executable the start page address was built from.
 
-#include "view/resscheme.h"
-#include "view/startpage.h"
+#include "view/book/resscheme.h"
+#include "view/book/startpage.h"
 
 #include <QDir>
 

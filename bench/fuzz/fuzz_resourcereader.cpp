@@ -4,7 +4,7 @@
 // then start a sparse file of a terabyte, where counts, strides and offsets of any size point
 // into the file: whatever they say, the reader asks for no more than a few megabytes.
 
-#include "view/resourcereader.h"
+#include "view/book/resourcereader.h"
 
 #include <QBuffer>
 

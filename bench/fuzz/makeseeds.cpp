@@ -4,7 +4,7 @@
 //   <dir>/reader.dict, <dir>/address.dict
 
 #include "resources/elffixture.h"
-#include "view/resourcereader.h"
+#include "view/book/resourcereader.h"
 
 #include <QDir>
 #include <QFile>

@@ -30,7 +30,7 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/statusbar.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/webbrowser.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "about/dialog.h"
 #include "about/launcher.h"
-#include "view/resourcereader.h"
+#include "view/book/resourcereader.h"
 
 #include <QFile>
 #include <QLabel>

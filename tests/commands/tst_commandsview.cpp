@@ -9,7 +9,7 @@
 #include "commands/toolbarcommands.h"
 #include "shell/form1.h"
 #include "shell/toolbar.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/finddialog.h"
 #include "view/webbrowser.h"
 

@@ -12,11 +12,11 @@
 #include "shell/form1.h"
 #include "shell/startup.h"
 #include "shell/toolbar.h"
-#include "view/bookcolours.h"
-#include "view/bookview.h"
+#include "view/reading/bookcolours.h"
+#include "view/book/bookview.h"
 #include "view/finddialog.h"
 #include "common/makeraddress.h"
-#include "view/readaloud.h"
+#include "view/reading/readaloud.h"
 #include "view/webbrowser.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@ listed() {
 
 status=0
 for folder in common view faithbar about commands shell; do
-    for file in "$folder"/*.cpp "$folder"/*.h; do
+    for file in "$folder"/*.cpp "$folder"/*.h "$folder"/*/*.cpp "$folder"/*/*.h; do
         if ! listed "${file#"$folder"/}" "$folder/CMakeLists.txt"; then
             echo "$file is not listed in $folder/CMakeLists.txt"
             status=1

@@ -1,7 +1,7 @@
 #include "testmain.h"
 
 #include "resources/elffixture.h"
-#include "view/resourcereader.h"
+#include "view/book/resourcereader.h"
 
 #include <QBuffer>
 #include <QFile>

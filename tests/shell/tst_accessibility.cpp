@@ -10,10 +10,10 @@
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
-#include "view/bookcolours.h"
-#include "view/bookcontents.h"
+#include "view/reading/bookcolours.h"
+#include "view/reading/bookcontents.h"
 #include "view/finddialog.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>

@@ -9,9 +9,9 @@
 #include "shell/form1.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/finddialog.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "shell/desktopplatform.h"
 #include "shell/form1.h"
 #include "shell/startup.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>

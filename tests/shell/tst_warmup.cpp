@@ -4,7 +4,7 @@
 #include "shell/form1.h"
 #include "shell/lifetime.h"
 #include "shell/warmup.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 

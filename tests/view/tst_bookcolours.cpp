@@ -1,9 +1,9 @@
 #include "testmain.h"
 #include "enginewait.h"
 
-#include "view/bookcolours.h"
-#include "view/bookview.h"
-#include "view/startpage.h"
+#include "view/reading/bookcolours.h"
+#include "view/book/bookview.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>

@@ -2,9 +2,9 @@
 #include "enginewait.h"
 
 #include "resources/elffixture.h"
-#include "view/bookcontents.h"
-#include "view/bookview.h"
-#include "view/startpage.h"
+#include "view/reading/bookcontents.h"
+#include "view/book/bookview.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QFile>

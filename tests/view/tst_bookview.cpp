@@ -4,11 +4,11 @@
 #include "speech/standin.h"
 #include "localwebserver.h"
 #include "resources/elffixture.h"
-#include "view/bookcolours.h"
-#include "view/bookcontents.h"
-#include "view/readaloud.h"
-#include "view/bookview.h"
-#include "view/startpage.h"
+#include "view/reading/bookcolours.h"
+#include "view/reading/bookcontents.h"
+#include "view/reading/readaloud.h"
+#include "view/book/bookview.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>

@@ -3,9 +3,9 @@
 #include "enginewait.h"
 
 #include "resources/elffixture.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/finddialog.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 #include "enginewait.h"
 #include "speech/standin.h"
 
-#include "view/bookcontents.h"
-#include "view/bookview.h"
-#include "view/readaloud.h"
-#include "view/speechservice.h"
-#include "view/startpage.h"
+#include "view/reading/bookcontents.h"
+#include "view/book/bookview.h"
+#include "view/reading/readaloud.h"
+#include "view/reading/speechservice.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QAccessible>

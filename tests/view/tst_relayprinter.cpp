@@ -2,7 +2,7 @@
 #include "enginewait.h"
 
 #include "printedpages.h"
-#include "view/relayprinter.h"
+#include "view/print/relayprinter.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 
 #include "common/localfilename.h"
 #include "resources/elffixture.h"
-#include "view/resourcereader.h"
-#include "view/resscheme.h"
-#include "view/startpage.h"
+#include "view/book/resourcereader.h"
+#include "view/book/resscheme.h"
+#include "view/book/startpage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 
 class tst_StartPage : public QObject
 {

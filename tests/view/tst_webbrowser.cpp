@@ -5,9 +5,9 @@
 #include "printedpages.h"
 #include "shownwindow.h"
 #include "resources/elffixture.h"
-#include "view/bookview.h"
+#include "view/book/bookview.h"
 #include "view/finddialog.h"
-#include "view/startpage.h"
+#include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
 #include <QBuffer>

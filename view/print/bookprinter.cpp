@@ -1,7 +1,7 @@
 #include "bookprinter.h"
 
-#include "bookview.h"
-#include "printhandler.h"
+#include "view/book/bookview.h"
+#include "view/print/printhandler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>

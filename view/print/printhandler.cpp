@@ -1,7 +1,7 @@
 #include "printhandler.h"
 
-#include "guardedpage.h"
-#include "relayprinter.h"
+#include "view/web/guardedpage.h"
+#include "view/print/relayprinter.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -38,7 +38,7 @@ int PrintHandler::previewResolution(const QWidget *preview)
 // A script of the program's own for web pages, from the program's resources.
 static QString script(const QString &name)
 {
-    QFile file(QStringLiteral(":/view/") + name);
+    QFile file(QStringLiteral(":/view/print/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

@@ -1,6 +1,6 @@
 #include "accessiblechoice.h"
 
-#include "choicegroup.h"
+#include "view/accessibility/choicegroup.h"
 #include "common/accessiblemenuitem.h"
 
 #include <QAction>

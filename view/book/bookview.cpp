@@ -1,7 +1,7 @@
 #include "bookview.h"
 
-#include "accessiblelink.h"
-#include "resscheme.h"
+#include "view/accessibility/accessiblelink.h"
+#include "view/book/resscheme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

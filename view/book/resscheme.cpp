@@ -1,6 +1,6 @@
 #include "resscheme.h"
 
-#include "resourcereader.h"
+#include "view/book/resourcereader.h"
 
 #include "common/localfilename.h"
 

@@ -1,6 +1,6 @@
 #include "guardedpage.h"
 
-#include "requestguard.h"
+#include "view/web/requestguard.h"
 
 #include "common/fixedbox.h"
 

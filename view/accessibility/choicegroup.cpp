@@ -1,6 +1,6 @@
 #include "choicegroup.h"
 
-#include "accessiblechoice.h"
+#include "view/accessibility/accessiblechoice.h"
 #include "common/accessiblecheckmenu.h"
 
 #include <QAccessible>

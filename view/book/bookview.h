@@ -1,8 +1,8 @@
 #ifndef BOOKVIEW_H
 #define BOOKVIEW_H
 
-#include "bookcolours.h"
-#include "finddialog.h"
+#include "view/reading/bookcolours.h"
+#include "view/finddialog.h"
 
 #include <QAccessible>
 #include <QTextEdit>

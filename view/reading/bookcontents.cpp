@@ -1,6 +1,6 @@
 #include "bookcontents.h"
 
-#include "bookview.h"
+#include "view/book/bookview.h"
 
 #include <QRegularExpression>
 #include <QTextDocumentFragment>

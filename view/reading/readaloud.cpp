@@ -1,7 +1,7 @@
 #include "readaloud.h"
 
-#include "bookview.h"
-#include "speechservice.h"
+#include "view/book/bookview.h"
+#include "view/reading/speechservice.h"
 
 #include <QLocale>
 #include <QTextToSpeech>
