@@ -1,9 +1,6 @@
 #include "testmain.h"
-#include "enginewait.h"
+#include "viewfixture.h"
 
-#include "localwebserver.h"
-#include "printedpages.h"
-#include "shownwindow.h"
 #include "resources/elffixture.h"
 #include "view/book/bookview.h"
 #include "view/finddialog.h"
@@ -49,102 +46,6 @@
 
 using Operation = std::function<bool(WebBrowser &)>;
 Q_DECLARE_METATYPE(Operation)
-
-static constexpr int engineTimeout = 60000;
-
-static QString dataAddress(const QString &html)
-{
-    return QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html));
-}
-
-static QString normalized(QString text)
-{
-    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
-}
-
-// The book as its source has it: the title and a few lines from the body, to look for in what
-// the view shows, prints and copies.
-struct Book
-{
-    QString title;
-    QStringList lines;
-};
-
-static Book readBook()
-{
-    QFile file(QStringLiteral(AMBERVALE_SOURCE_DIR "/resources/d.htm"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString html = QString::fromLatin1(file.readAll());
-    Book book;
-    const QRegularExpression title(QStringLiteral("color:\\s*rgb\\(0,\\s*0,\\s*153\\);?\"?[^>]*>([^<]+)<"),
-                                   QRegularExpression::CaseInsensitiveOption);
-    book.title = normalized(title.match(html).captured(1));
-    // Plain lines of the book's text: each ends with a line break element and holds no markup.
-    QStringList plain;
-    for (const QString &line : html.split(QStringLiteral("\r\n"))) {
-        QString text = line;
-        text.remove(QRegularExpression(QStringLiteral("<br>$"), QRegularExpression::CaseInsensitiveOption));
-        if (text.size() > 50 && !text.contains(u'<') && !text.contains(u'&'))
-            plain.append(normalized(text));
-    }
-    if (plain.size() >= 3)
-        book.lines = { plain.first(), plain.at(plain.size() / 2), plain.last() };
-    return book;
-}
-
-static QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(engineTimeout) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-static int pdfPageCount(const QString &path)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), { path });
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-}
-
-// What the user picks in the print dialog besides the PDF file.
-struct PrintChoice
-{
-    bool selectionOnly = false;
-    int fromPage = 0;
-    int toPage = 0;
-};
-
-// Fills in the print dialog for a PDF file, which every system offers, and confirms.
-static void printToFile(QPrintDialog *dialog, const QString &path, PrintChoice choice)
-{
-    if (choice.fromPage > 0) {
-        auto *range = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
-        auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
-        auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
-        if (!range || !from || !to) {
-            dialog->reject();
-            return;
-        }
-        range->setChecked(true);
-        to->setValue(choice.toPage);
-        from->setValue(choice.fromPage);
-    }
-    if (choice.selectionOnly) {
-        auto *selection = dialog->findChild<QRadioButton *>(QStringLiteral("printSelection"));
-        if (!selection || selection->isHidden() || !selection->isEnabled()) {
-            dialog->reject();
-            return;
-        }
-        selection->setChecked(true);
-    }
-    if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
-        printers->setCurrentIndex(printers->count() - 1);
-    if (auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
-        fileName->setText(path);
-    dialog->accept();
-}
 
 // Answers every modal dialog as it shows, until `context` goes; the count of dialogs answered.
 static std::shared_ptr<int> rejectEveryDialog(QObject *context)
@@ -212,76 +113,7 @@ private:
     int m_count = 0;
 };
 
-static bool waitForTitle(QWebEnginePage *page, const QString &title)
-{
-    QSignalSpy changed(page, &QWebEnginePage::titleChanged);
-    while (page->title() != title) {
-        if (!changed.wait(engineTimeout))
-            return false;
-    }
-    return true;
-}
-
-// The preview's sheets drawn at full size, with the ink on each; the preview shows what is
-// drawn in the margins washed out, so pale ink counts too.
-// The preview's own Print, null where it offers none.
-static QAction *previewPrintAction(QPrintPreviewDialog *dialog)
-{
-    QAction *print = nullptr;
-    for (QAction *action : dialog->findChildren<QAction *>())
-        if (action->text().remove(u'&') == QLatin1String("Print"))
-            print = action;
-    return print;
-}
-
-// Prints what the preview shows into the PDF file `path`. With no printer installed the preview
-// prints to a PDF file and asks for its name; with one, it asks through the print dialog.
-static void printPreviewTo(QPrintPreviewDialog *dialog, QAction *print, const QString &path)
-{
-    whenShown<QFileDialog>(dialog, [path](QFileDialog *files) {
-        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(files, "accept");
-    });
-    whenShown<QPrintDialog>(dialog, [path](QPrintDialog *printDialog) { printToFile(printDialog, path, {}); });
-    print->trigger();
-}
-
-static QList<PrintedPages::Ink> previewSheets(QPrintPreviewDialog *dialog)
-{
-    auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-    auto *view = pages ? pages->findChild<QGraphicsView *>() : nullptr;
-    if (!view || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
-        return {};
-    QList<QGraphicsItem *> sheets;
-    for (QGraphicsItem *item : view->scene()->items())
-        if (!item->parentItem())
-            sheets.append(item);
-    std::sort(sheets.begin(), sheets.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
-        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
-    });
-    const qreal width = dialog->printer()->pageLayout().fullRect(QPageLayout::Millimeter).width();
-    QList<PrintedPages::Ink> ink;
-    for (const QGraphicsItem *sheet : sheets) {
-        const QRectF area = sheet->sceneBoundingRect();
-        QImage image(area.size().toSize(), QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        QPainter painter(&image);
-        view->scene()->render(&painter, QRectF(image.rect()), area);
-        painter.end();
-        // The paper is the white part; the ground around it and its shadow are not.
-        QRect paper;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xffffff) == 0xffffff)
-                    paper |= QRect(x, y, 1, 1);
-        }
-        ink.append(PrintedPages::inkOn(image, paper, width).value_or(PrintedPages::Ink{}));
-    }
-    return ink;
-}
-
-class tst_WebBrowser : public QObject
+class tst_WebBrowser : public QObject, public ViewFixture
 {
     Q_OBJECT
 
@@ -308,17 +140,6 @@ private Q_SLOTS:
     void pageEndsOnAWholeDevicePixel();
     void titleShowsInTheDocumentsColour();
     void zoomScalesTextButNotPictures();
-    void printToPdfFileKeepsTheText();
-    void cancelledPrintPrintsNothing();
-    void printSelectionPrintsOnlyTheSelection();
-    void printPageRangePrintsThosePages();
-    void previewShowsThePagesThatPrint();
-    void previewPrintsToPdfFile();
-    void printedPagesKeepClearOfTheEdges_data();
-    void printedPagesKeepClearOfTheEdges();
-    void previewBreaksLinesAndPagesAsThePdf_data();
-    void previewBreaksLinesAndPagesAsThePdf();
-    void readersMarginsGoForPreviewAndPrint();
     void selectAllThenCopyTakesTheBook();
     void findCommandOpensOneFindDialog();
     void endedRendererShowsOurPageThenTheBookAgain();
@@ -336,22 +157,10 @@ private Q_SLOTS:
     void webPageCannotKeepTheProgramThere();
     void webPageDownloadsNothing();
     void webPageCannotShowTheProgramsPictures();
-    void navigationWaitsForPrinting_data();
-    void navigationWaitsForPrinting();
-    void endlessPrintHandlerHoldsNothing_data();
-    void endlessPrintHandlerHoldsNothing();
-    void stuckPageCanBeCancelled_data();
-    void stuckPageCanBeCancelled();
 
 private:
-    bool load(QString address);
-    bool loadBook();
     QString writeBook(const QByteArray &body);
     bool clickLink(const QString &id);
-    int previewPages();
-    QString shownText();
-    QString printToPdf(PrintChoice choice = {});
-    QList<PrintedPages::Ink> previewInk(const std::function<void(QPrintPreviewDialog *)> &setUp = {});
     void readStrangeBooks();
 
     struct StrangeBookRead
@@ -363,31 +172,22 @@ private:
         QStringList requests;
     };
     QList<StrangeBookRead> m_strangeBooks;
-
-    LocalWebServer m_web;
-    std::unique_ptr<WebBrowser> m_browser;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void tst_WebBrowser::initTestCase()
 {
-    // The file dialog keeps its history in the user's settings: not from a test.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    keepSettingsAway();
 }
 
 void tst_WebBrowser::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_browser = std::make_unique<WebBrowser>();
-    m_browser->resize(800, 600);
-    m_browser->show();
+    showView();
     QVERIFY(QTest::qWaitForWindowExposed(m_browser.get()));
 }
 
 void tst_WebBrowser::cleanup()
 {
-    m_browser.reset();
-    m_dir.reset();
+    closeView();
 }
 
 void tst_WebBrowser::pageEndsOnAWholeDevicePixel_data()
@@ -417,54 +217,6 @@ void tst_WebBrowser::pageEndsOnAWholeDevicePixel()
     m_browser->resize(view.expandedTo(QSize(1, 1)));
     QCOMPARE(m_browser->webView()->geometry(),
              QRect(QPoint(0, 0), WebBrowser::pageSize(m_browser->size(), m_browser->devicePixelRatio())));
-}
-
-bool tst_WebBrowser::load(QString address)
-{
-    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
-    if (!m_browser->Navigate(address))
-        return false;
-    return loaded.wait(engineTimeout) && loaded.last().value(0).toBool();
-}
-
-bool tst_WebBrowser::loadBook()
-{
-    return load(StartPage::address(QStringLiteral(AMBERVALE_BINARY)));
-}
-
-// The text of the page on screen: the book's as text, a web page's from the engine.
-QString tst_WebBrowser::shownText()
-{
-    if (m_browser->showsBook())
-        return normalized(m_browser->bookView()->toPlainText());
-    return normalized(EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral("document.body.innerText")).toString());
-}
-
-QString tst_WebBrowser::printToPdf(PrintChoice choice)
-{
-    const QString path = m_dir->filePath(QStringLiteral("printed.pdf"));
-    QFile::remove(path);
-    QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
-    whenShown<QPrintDialog>(m_browser.get(), [path, choice](QPrintDialog *dialog) { printToFile(dialog, path, choice); });
-    if (!m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser))
-        return {};
-    if (!printed.wait(engineTimeout) || !printed.last().value(0).toBool())
-        return {};
-    return path;
-}
-
-QList<PrintedPages::Ink> tst_WebBrowser::previewInk(const std::function<void(QPrintPreviewDialog *)> &setUp)
-{
-    QList<PrintedPages::Ink> ink;
-    whenShown<QPrintPreviewDialog>(m_browser.get(), [&ink, setUp](QPrintPreviewDialog *dialog) {
-        if (setUp)
-            setUp(dialog);
-        ink = previewSheets(dialog);
-        dialog->reject();
-    });
-    if (!m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser))
-        return {};
-    return ink;
 }
 
 void tst_WebBrowser::failureChangesNothing_data()
@@ -887,273 +639,6 @@ void tst_WebBrowser::zoomScalesTextButNotPictures()
         QCOMPARE(sizes.value(2).toDouble(), 30.0);
     }
     QCOMPARE(m_browser->textSize(), 4);
-}
-
-void tst_WebBrowser::printToPdfFileKeepsTheText()
-{
-    const Book book = readBook();
-    QVERIFY(!book.lines.isEmpty());
-    QVERIFY(loadBook());
-    bool selectionOffered = true;
-    whenShown<QPrintDialog>(m_browser.get(), [&selectionOffered](QPrintDialog *dialog) {
-        auto *selection = dialog->findChild<QRadioButton *>(QStringLiteral("printSelection"));
-        selectionOffered = selection && !selection->isHidden() && selection->isEnabled();
-        dialog->reject();
-    });
-    QVERIFY(!m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-    QVERIFY2(!selectionOffered, "nothing is selected");
-
-    const QString pdf = printToPdf();
-    QVERIFY(!pdf.isEmpty());
-
-    const QString text = normalized(runTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
-    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) missing or found no text");
-    QVERIFY2(text.contains(book.title), qPrintable(text.left(200)));
-    for (const QString &line : book.lines)
-        QVERIFY2(text.contains(line), qPrintable(line));
-}
-
-void tst_WebBrowser::cancelledPrintPrintsNothing()
-{
-    QVERIFY(loadBook());
-    QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
-    const QString cancelled = m_dir->filePath(QStringLiteral("cancelled.pdf"));
-    whenShown<QPrintDialog>(m_browser.get(), [cancelled](QPrintDialog *dialog) {
-        if (auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
-            fileName->setText(cancelled);
-        dialog->reject();
-    });
-    QVERIFY(!m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-
-    // A job started by the cancelled dialog would still be running and refuse this one, or
-    // would report a second time.
-    QVERIFY(!printToPdf().isEmpty());
-    QCOMPARE(printed.count(), 1);
-    QVERIFY(!QFile::exists(cancelled));
-}
-
-void tst_WebBrowser::printSelectionPrintsOnlyTheSelection()
-{
-    QVERIFY(load(dataAddress(QStringLiteral("<p id=chosen>Printed paragraph alpha</p>"
-                                            "<p>Unprinted paragraph beta</p>"))));
-    EngineWait::evaluateApart(m_browser->webPage(), QStringLiteral(
-            "const range = document.createRange();"
-            "range.selectNodeContents(document.getElementById('chosen'));"
-            "getSelection().removeAllRanges(); getSelection().addRange(range);"));
-    ENGINE_TRY_VERIFY(m_browser->webPage()->hasSelection());
-
-    const QString pdf = printToPdf({ .selectionOnly = true });
-    QVERIFY(!pdf.isEmpty());
-    const QString text = normalized(runTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
-    QCOMPARE(text, QStringLiteral("Printed paragraph alpha"));
-}
-
-void tst_WebBrowser::printPageRangePrintsThosePages()
-{
-    QVERIFY(loadBook());
-    const QString all = printToPdf();
-    QVERIFY(!all.isEmpty());
-    const int pages = pdfPageCount(all);
-    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-    const QStringList allPages = runTool(QStringLiteral("pdftotext"), { all, QStringLiteral("-") }).split(u'\f');
-
-    const QString some = printToPdf({ .fromPage = 2, .toPage = 3 });
-    QVERIFY(!some.isEmpty());
-    QCOMPARE(pdfPageCount(some), 2);
-    const QStringList somePages = runTool(QStringLiteral("pdftotext"), { some, QStringLiteral("-") }).split(u'\f');
-    QCOMPARE(normalized(somePages.value(0)), normalized(allPages.value(1)));
-    QCOMPARE(normalized(somePages.value(1)), normalized(allPages.value(2)));
-}
-
-void tst_WebBrowser::previewShowsThePagesThatPrint()
-{
-    QVERIFY(loadBook());
-    int previewPages = 0;
-    whenShown<QPrintPreviewDialog>(m_browser.get(), [&previewPages](QPrintPreviewDialog *dialog) {
-        auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        if (EngineWait::until([pages] { return pages->pageCount() > 0; }, engineTimeout))
-            previewPages = pages->pageCount();
-        dialog->reject();
-    });
-    QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-    QVERIFY2(previewPages > 1, qPrintable(QString::number(previewPages)));
-
-    const QString pdf = printToPdf();
-    QVERIFY(!pdf.isEmpty());
-    QCOMPARE(pdfPageCount(pdf), previewPages);
-}
-
-void tst_WebBrowser::previewPrintsToPdfFile()
-{
-    QVERIFY(loadBook());
-    const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
-    whenShown<QPrintPreviewDialog>(m_browser.get(), [path](QPrintPreviewDialog *dialog) {
-        auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        QAction *print = previewPrintAction(dialog);
-        if (!print || !EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)) {
-            dialog->reject();
-            return;
-        }
-        printPreviewTo(dialog, print, path);
-    });
-    QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-    QVERIFY(QFile::exists(path));
-    QVERIFY(pdfPageCount(path) > 1);
-    const Book book = readBook();
-    QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(book.title));
-}
-
-// A page without margins of its own, justified, several sheets long: its text runs to the
-// page's margins on both sides.
-static QString marginlessPage()
-{
-    QString text;
-    for (int i = 0; i < 400; ++i)
-        text += QStringLiteral("Faith grows as a seed grows, slowly and out of sight. ");
-    return dataAddress(QStringLiteral("<style>body { margin: 0 } p { margin: 0; text-align: justify }</style><p>%1</p>")
-                               .arg(text));
-}
-
-// Margins of at least 10 mm, whatever the text size: no line runs off the paper or into the
-// part of it that many printers cannot reach. The text starts at the left margin, not further
-// in, as it would on a page drawn smaller than the paper.
-void tst_WebBrowser::printedPagesKeepClearOfTheEdges_data()
-{
-    QTest::addColumn<bool>("preview");
-    QTest::addColumn<bool>("book");
-    QTest::addColumn<int>("textSize");
-    QTest::addColumn<qreal>("leftmost");
-
-    // The book's own margin is 8 pixels, about 2 mm.
-    QTest::newRow("PDF file, the book") << false << true << int(WebBrowser::normalTextSize) << 12.5;
-    QTest::newRow("PDF file, the book in the largest text") << false << true << 4 << 12.5;
-    QTest::newRow("PDF file, a page without margins") << false << false << int(WebBrowser::normalTextSize) << 10.5;
-    QTest::newRow("preview, the book") << true << true << int(WebBrowser::normalTextSize) << 12.5;
-    QTest::newRow("preview, the book in the largest text") << true << true << 4 << 12.5;
-    QTest::newRow("preview, a page without margins") << true << false << int(WebBrowser::normalTextSize) << 10.5;
-}
-
-void tst_WebBrowser::printedPagesKeepClearOfTheEdges()
-{
-    QFETCH(bool, preview);
-    QFETCH(bool, book);
-    QFETCH(int, textSize);
-    QFETCH(qreal, leftmost);
-    QVERIFY(book ? loadBook() : load(marginlessPage()));
-    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, textSize));
-
-    // Per page: the margins around the text, and where they were measured.
-    QList<std::pair<QMarginsF, QString>> pages;
-    if (preview) {
-        for (const PrintedPages::Ink &ink : previewInk())
-            pages.append({ ink.margins, QStringLiteral("preview") });
-    } else {
-        const QString pdf = printToPdf();
-        QVERIFY(!pdf.isEmpty());
-        for (const QMarginsF &margins : PrintedPages::textMarginsInPdf(pdf))
-            pages.append({ margins, QStringLiteral("word boxes") });
-        for (const PrintedPages::Ink &ink : PrintedPages::inkInPdf(pdf))
-            pages.append({ ink.margins, QStringLiteral("ink") });
-    }
-    QVERIFY(pages.size() > 2);
-    // A page without margins of its own shows a margin of 9.9 mm (28 pt) as failing.
-    const qreal tolerance = 0.05;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const QMarginsF m = pages.at(i).first;
-        const QString where = QStringLiteral("%1, page %2: %3 %4 %5 %6 mm")
-                                      .arg(pages.at(i).second).arg(i + 1)
-                                      .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
-        QVERIFY2(m.left() >= 10 - tolerance && m.top() >= 10 - tolerance && m.right() >= 10 - tolerance
-                         && m.bottom() >= 10 - tolerance,
-                 qPrintable(where));
-        QVERIFY2(m.left() <= leftmost, qPrintable(where));
-    }
-}
-
-// The preview shows the pages that print: each sheet with the same lines at the same places.
-void tst_WebBrowser::previewBreaksLinesAndPagesAsThePdf_data()
-{
-    QTest::addColumn<int>("textSize");
-    QTest::newRow("normal text") << WebBrowser::normalTextSize;
-    QTest::newRow("largest text") << 4;
-}
-
-void tst_WebBrowser::previewBreaksLinesAndPagesAsThePdf()
-{
-    QFETCH(int, textSize);
-    QVERIFY(loadBook());
-    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, textSize));
-    const QList<PrintedPages::Ink> shown = previewInk();
-    const QString pdf = printToPdf();
-    QVERIFY(!pdf.isEmpty());
-    const QList<PrintedPages::Ink> printed = PrintedPages::inkInPdf(pdf);
-
-    QVERIFY(printed.size() > 2);
-    QCOMPARE(shown.size(), printed.size());
-    // Lines are 5 mm apart or more; the preview is drawn at a coarser resolution.
-    const qreal tolerance = 1;
-    for (qsizetype i = 0; i < printed.size(); ++i) {
-        const PrintedPages::Ink &a = shown.at(i), &b = printed.at(i);
-        QString gaps;
-        for (qsizetype k = 0; k < qMax(a.blankBands.size(), b.blankBands.size()); ++k) {
-            const auto none = std::pair<qreal, qreal>(-1, -1);
-            gaps += QStringLiteral(" %1-%2/%3-%4")
-                            .arg(a.blankBands.value(k, none).first, 0, 'f', 1).arg(a.blankBands.value(k, none).second, 0, 'f', 1)
-                            .arg(b.blankBands.value(k, none).first, 0, 'f', 1).arg(b.blankBands.value(k, none).second, 0, 'f', 1);
-        }
-        const QString where = QStringLiteral("page %1: ink from %2 to %3 mm / from %4 to %5 mm; between paragraphs, in mm, preview/PDF:%6")
-                                      .arg(i + 1).arg(a.margins.top()).arg(a.margins.bottom())
-                                      .arg(b.margins.top()).arg(b.margins.bottom()).arg(gaps);
-        QVERIFY2(a.blankBands.size() == b.blankBands.size(), qPrintable(where));
-        for (qsizetype k = 0; k < a.blankBands.size(); ++k) {
-            QVERIFY2(qAbs(a.blankBands.at(k).first - b.blankBands.at(k).first) <= tolerance, qPrintable(where));
-            QVERIFY2(qAbs(a.blankBands.at(k).second - b.blankBands.at(k).second) <= tolerance, qPrintable(where));
-        }
-        QVERIFY2(qAbs(a.margins.left() - b.margins.left()) <= tolerance, qPrintable(where));
-        QVERIFY2(qAbs(a.margins.top() - b.margins.top()) <= tolerance, qPrintable(where));
-        QVERIFY2(qAbs(a.margins.bottom() - b.margins.bottom()) <= tolerance, qPrintable(where));
-    }
-}
-
-// Margins the reader sets in the preview's page setup go for the preview and for what is
-// printed from it.
-void tst_WebBrowser::readersMarginsGoForPreviewAndPrint()
-{
-    QVERIFY(loadBook());
-    const QString path = m_dir->filePath(QStringLiteral("from-preview.pdf"));
-    QList<PrintedPages::Ink> shown;
-    whenShown<QPrintPreviewDialog>(m_browser.get(), [path, &shown](QPrintPreviewDialog *dialog) {
-        auto *pages = dialog->findChild<QPrintPreviewWidget *>();
-        if (!EngineWait::until([&] { return pages->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout)
-            || !dialog->printer()->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter)) {
-            dialog->reject();
-            return;
-        }
-        pages->updatePreview();
-        shown = previewSheets(dialog);
-        QAction *print = previewPrintAction(dialog);
-        if (!print) {
-            dialog->reject();
-            return;
-        }
-        printPreviewTo(dialog, print, path);
-    });
-    QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-
-    QList<std::pair<QMarginsF, QString>> pages;
-    for (const PrintedPages::Ink &ink : shown)
-        pages.append({ ink.margins, QStringLiteral("preview") });
-    for (const QMarginsF &margins : PrintedPages::textMarginsInPdf(path))
-        pages.append({ margins, QStringLiteral("printed word boxes") });
-    QVERIFY(pages.size() > 4);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const QMarginsF m = pages.at(i).first;
-        const QString where = QStringLiteral("%1, page %2: %3 %4 %5 %6 mm")
-                                      .arg(pages.at(i).second).arg(i + 1)
-                                      .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
-        QVERIFY2(m.left() >= 24.8 && m.top() >= 24.8 && m.right() >= 24.8 && m.bottom() >= 24.8, qPrintable(where));
-        QVERIFY2(m.left() <= 29, qPrintable(where));
-    }
 }
 
 void tst_WebBrowser::selectAllThenCopyTakesTheBook()
@@ -1600,170 +1085,6 @@ void tst_WebBrowser::webPageCannotShowTheProgramsPictures()
                        " onerror=\"document.title = 'refused'\">"));
     QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("pictures.html")).toString()));
     QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("refused")));
-}
-
-static QProgressDialog *printWaiting()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *waiting = qobject_cast<QProgressDialog *>(widget);
-        if (waiting && waiting->isVisible())
-            return waiting;
-    }
-    return nullptr;
-}
-
-// While the engine prepares pages, the reader's Start Page must neither go through nor take
-// the engine down, and a modal dialog is up all along.
-void tst_WebBrowser::navigationWaitsForPrinting_data()
-{
-    QTest::addColumn<bool>("preview");
-    QTest::newRow("print to a PDF file") << false;
-    QTest::newRow("print preview") << true;
-}
-
-void tst_WebBrowser::navigationWaitsForPrinting()
-{
-    QFETCH(bool, preview);
-    LocalWebServer::Site server = m_web.site();
-    QVERIFY(server.isValid());
-    QByteArray page = "<title>long</title><p>Long to print</p>";
-    for (int i = 0; i < 600; ++i)
-        page += "<p>Paragraph " + QByteArray::number(i) + " of a document that takes the engine a while to lay out.</p>";
-    QVERIFY(server.put(QStringLiteral("long.html"), page));
-    QVERIFY(loadBook());
-    QVERIFY(load(server.url(QStringLiteral("long.html")).toString()));
-
-    int asked = 0;
-    int askedWhileEngineWorks = 0;
-    int modal = 0;
-    int navigated = 0;
-    QTimer reader;
-    reader.setInterval(20);
-    connect(&reader, &QTimer::timeout, m_browser.get(), [&] {
-        QProgressDialog *waiting = printWaiting();
-        if (!waiting)
-            return;
-        ++asked;
-        // The reader may cancel only until the engine has the job.
-        const auto *cancel = waiting->findChild<QPushButton *>();
-        askedWhileEngineWorks += cancel && !cancel->isEnabled();
-        modal += QApplication::activeModalWidget() == waiting;
-        QString start = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
-        navigated += m_browser->Navigate(start);
-        navigated += m_browser->GoBack();
-    });
-    reader.start();
-    if (preview) {
-        QVERIFY(previewPages() > 5);
-    } else {
-        const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
-        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
-        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
-        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-        QVERIFY(printed.wait(engineTimeout));
-        QVERIFY(printed.last().value(0).toBool());
-        QVERIFY(pdfPageCount(path) > 5);
-    }
-    reader.stop();
-    QVERIFY(!printWaiting());
-    QVERIFY2(askedWhileEngineWorks > 0, qPrintable(QString::number(asked)));
-    QCOMPARE(modal, asked);
-    QCOMPARE(navigated, 0);
-    QCOMPARE(m_browser->url(), server.url(QStringLiteral("long.html")));
-    QVERIFY(loadBook());
-}
-
-// Print preview through the view's command: the pages its dialog shows once the engine has
-// drawn them, then the dialog closed; 0 when none came, -1 when the command failed.
-int tst_WebBrowser::previewPages()
-{
-    int pages = 0;
-    whenShown<QPrintPreviewDialog>(m_browser.get(), [&pages](QPrintPreviewDialog *dialog) {
-        auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-        if (EngineWait::until([&] { return widget->pageCount() > 0 && dialog->isEnabled(); }, engineTimeout))
-            pages = widget->pageCount();
-        dialog->reject();
-    });
-    return m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser) ? pages : -1;
-}
-
-// A page's own print handler runs inside the job; one that never returns must not hold it.
-void tst_WebBrowser::endlessPrintHandlerHoldsNothing_data()
-{
-    navigationWaitsForPrinting_data();
-}
-
-void tst_WebBrowser::endlessPrintHandlerHoldsNothing()
-{
-    QFETCH(bool, preview);
-    LocalWebServer::Site server = m_web.site();
-    QVERIFY(server.isValid());
-    QVERIFY(server.put(QStringLiteral("endless.html"),
-                       "<title>endless</title><p>Never ready</p><script>"
-                       "addEventListener('beforeprint', () => { for (;;); }, true);"
-                       "window.onafterprint = () => { for (;;); };</script>"));
-    QVERIFY(load(server.url(QStringLiteral("endless.html")).toString()));
-
-    if (preview) {
-        QCOMPARE(previewPages(), 1);
-    } else {
-        const QString path = m_dir->filePath(QStringLiteral("endless.pdf"));
-        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
-        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
-        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-        QVERIFY(printed.wait(engineTimeout));
-        QVERIFY(printed.last().value(0).toBool());
-        QVERIFY(normalized(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") })).contains(QLatin1String("Never ready")));
-    }
-    QVERIFY(loadBook());
-}
-
-// A page stuck in a loop of its own cannot answer a job: the reader cancels the wait.
-void tst_WebBrowser::stuckPageCanBeCancelled_data()
-{
-    navigationWaitsForPrinting_data();
-}
-
-void tst_WebBrowser::stuckPageCanBeCancelled()
-{
-    QFETCH(bool, preview);
-    LocalWebServer::Site server = m_web.site();
-    QVERIFY(server.isValid());
-    QVERIFY(server.put(QStringLiteral("stuck.html"),
-                       "<title>stuck</title><p>Stuck</p><script>"
-                       "addEventListener('load', () => setTimeout(() => { document.title = 'looping'; for (;;); }, 0));"
-                       "</script>"));
-    QVERIFY(m_browser->Navigate2(server.url(QStringLiteral("stuck.html")).toString()));
-    QVERIFY(waitForTitle(m_browser->webPage(), QStringLiteral("looping")));
-
-    bool cancelled = false;
-    // A renderer that works answers within milliseconds; this one is still silent half a
-    // second on, and the reader may still cancel.
-    QTimer::singleShot(500, m_browser.get(), [&cancelled] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *waiting = qobject_cast<QProgressDialog *>(widget);
-            auto *cancel = waiting ? waiting->findChild<QPushButton *>() : nullptr;
-            if (cancel && cancel->isEnabled() && waiting->isVisible() && waiting->isModal()) {
-                cancelled = true;
-                cancel->click();
-            }
-        }
-    });
-    if (preview) {
-        whenShown<QPrintPreviewDialog>(m_browser.get(), [](QPrintPreviewDialog *dialog) { dialog->reject(); });
-        QVERIFY(m_browser->ExecWB(DocumentView::PrintPreview, DocumentView::PromptUser));
-    } else {
-        QSignalSpy printed(m_browser.get(), &WebBrowser::printingFinished);
-        const QString path = m_dir->filePath(QStringLiteral("stuck.pdf"));
-        whenShown<QPrintDialog>(m_browser.get(), [path](QPrintDialog *dialog) { printToFile(dialog, path, {}); });
-        QVERIFY(m_browser->ExecWB(DocumentView::Print, DocumentView::PromptUser));
-        QVERIFY(printed.wait(engineTimeout));
-        QCOMPARE(printed.last().value(0).toBool(), false);
-        QVERIFY(!QFile::exists(path));
-    }
-    QVERIFY(cancelled);
-    QVERIFY(loadBook());
-    QVERIFY(shownText().startsWith(readBook().title));
 }
 
 AMBERVALE_TEST_MAIN(tst_WebBrowser)
