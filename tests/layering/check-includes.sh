@@ -20,7 +20,7 @@ status=0
 for folder in "${!allowed[@]}"; do
     while IFS=: read -r file line text; do
         target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$text")
-        if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+        if [[ $target != "$folder" && " ${allowed[$folder]} " != *" $target "* ]]; then
             echo "$file:$line: $folder/ may not include from $target/: $text"
             status=1
         fi
