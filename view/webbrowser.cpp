@@ -330,8 +330,10 @@ void WebBrowser::showBook(const QUrl &url)
 
 void WebBrowser::showWeb(const QUrl &url)
 {
-    makeEngine();
+    // The book is left before the engine is made, which takes seconds the first time: what is
+    // being read aloud stops when the reader leaves, not when the web page can be shown.
     m_book->clearPage();
+    makeEngine();
     showView(m_view, m_book);
     m_webLoading = true;
     m_page->load(url);

@@ -290,7 +290,14 @@ void tst_ReadAloud::stops()
         m_browser->bookView()->setFocus();
         QTest::keyClick(m_browser->bookView(), Qt::Key_Escape);
     } else if (how == QLatin1String("page")) {
+        // The first web page makes the engine, which takes seconds on a loaded machine: the
+        // reading stops before that, not after it, when the sentence may have run on to its end.
+        bool engineMadeFirst = false;
+        QObject watching;
+        connect(m_browser->readAloud(), &ReadAloud::readingChanged, &watching,
+                [this, &engineMadeFirst](bool on) { engineMadeFirst = !on && m_browser->webView(); });
         QVERIFY(m_browser->Navigate2(QStringLiteral("data:text/html,<p>Elsewhere</p>")));
+        QVERIFY(!engineMadeFirst);
     } else {
         QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
         QVERIFY(m_browser->Navigate(address));
