@@ -154,8 +154,12 @@ expect_running() {
 has_atom() { xprop -id "$1" "$2" 2>/dev/null | grep -q "$3"; }
 
 order_splash_closed_early() {
+    # The splash is taken from what the watcher saw, so that the watcher is known to see (its
+    # silence below would prove nothing otherwise). A search of its own, closing the splash
+    # between two looks of the watcher's, left the watcher blind under load.
+    within 20 grep -sq $'\t'"$splash_title\$" "$work/seen" || { fail "the watcher saw no splash"; return; }
     local splash
-    splash=$(await_window "$splash_title") || return
+    splash=$(grep -m1 $'\t'"$splash_title\$" "$work/seen" | cut -f1)
     # The splash lives three seconds from its start: it is closed at once, with what the window
     # manager made of it read in the same step, and the rest is checked afterwards.
     local made
@@ -163,12 +167,10 @@ order_splash_closed_early() {
     close_window "$splash"
     [[ $made == *_NET_WM_ACTION_CLOSE* ]] || fail "the window manager offers no close on the splash"
     [[ $made == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the splash is in the taskbar"
-    # The watcher must be seen to see, or its silence below would prove nothing.
-    within 20 grep -sqx "$splash_title" "$work/seen" || fail "the watcher saw no window"
     expect_end || return
     # The watcher ends with the program; what it saw last is written by then.
     wait "$watcher"
-    grep -sqx Ambervale "$work/seen" && fail "the main window was shown after the splash had closed"
+    grep -sq $'\tAmbervale$' "$work/seen" && fail "the main window was shown after the splash had closed"
     return 0
 }
 
@@ -266,9 +268,12 @@ run_order() {
     app=$!
     local watcher=
     if [[ $order == splash_closed_early ]]; then
-        # Every title the program shows, for the check that the main window never came.
+        # Every window the program shows, with its title, for the check that the main window
+        # never came.
         (while kill -0 "$app" 2>/dev/null; do
-            titles >>"$work/seen"
+            for id in $(xdotool search --all --onlyvisible --pid "$app" --class . 2>/dev/null); do
+                printf '%s\t%s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+            done >>"$work/seen"
             pause 0.2
         done) &
         watcher=$!
