@@ -200,7 +200,7 @@ def run_session(program, table, desktop):
                        stderr=subprocess.STDOUT)
         steps = []
 
-        def keys(name, *presses, held=None, quiet=1.5, timeout=30):
+        def keys(name, *presses, held=None, quiet=1.5, timeout=30, silent=False):
             since = speech.mark()
             # A modifier is held until what the key did has been read, as a reader's finger is:
             # the screen reader asks which keys were down when the caret moved.
@@ -208,6 +208,11 @@ def run_session(program, table, desktop):
                 subprocess.run(["xdotool", "keydown", held])
             for press in presses:
                 subprocess.run(["xdotool", "key", press])
+            # What a key makes Orca say can start later than a pause between two words of it
+            # (on a loaded machine, seconds later): it is waited for before the quiet that ends
+            # it, or it would be taken for what the next key made Orca say.
+            if not silent:
+                speech.wait_for(lambda: speech.said(since), timeout)
             speech.settle(quiet, timeout)
             if held:
                 subprocess.run(["xdotool", "keyup", held])
