@@ -45,10 +45,18 @@ QList<Node> bodyNodes(const QString &html)
 
     static const QStringList empty = {QStringLiteral("br"), QStringLiteral("img"), QStringLiteral("hr"),
                                       QStringLiteral("input"), QStringLiteral("meta"), QStringLiteral("link")};
+    // The body is looked at from one place after another: checking the whole of it for broken
+    // characters again at each would make a big page take minutes, so it is checked once here.
+    if (!QStringView(body).isValidUtf16())
+        body = QString::fromUtf8(body.toUtf8());
+    const auto matchFrom = [&body](qsizetype from) {
+        return tag.match(body, from, QRegularExpression::NormalMatch,
+                         QRegularExpression::DontCheckSubjectStringMatchOption);
+    };
     QList<Node> nodes;
     qsizetype at = 0;
     while (at < body.size()) {
-        const QRegularExpressionMatch open = tag.match(body, at);
+        const QRegularExpressionMatch open = matchFrom(at);
         if (!open.hasMatch() || open.capturedStart() > at) {
             const qsizetype until = open.hasMatch() ? open.capturedStart() : body.size();
             nodes.append({Node::Text, body.mid(at, until - at)});
@@ -67,8 +75,8 @@ QList<Node> bodyNodes(const QString &html)
         qsizetype until = body.size();
         if (!empty.contains(name) && open.captured(3).isEmpty()) {
             int depth = 1;
-            for (QRegularExpressionMatch inner = tag.match(body, at); inner.hasMatch();
-                 inner = tag.match(body, inner.capturedEnd())) {
+            for (QRegularExpressionMatch inner = matchFrom(at); inner.hasMatch();
+                 inner = matchFrom(inner.capturedEnd())) {
                 if (inner.captured(2).toLower() != name || !inner.captured(3).isEmpty())
                     continue;
                 depth += inner.captured(1).isEmpty() ? 1 : -1;
