@@ -60,6 +60,8 @@ start_screen() {
     wm=$!
     within 20 wm_ready && return 0
     echo "FAIL [$order]: the window manager did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(tail -n 3 "$work/$order.openbox")"
+    echo "  the screen ($(kill -0 "$xvfb" 2>/dev/null && echo running || echo ended)): $(tail -n 5 "$work/$order.xvfb")"
+    echo "  sockets of that name (listening or connected): $(grep -c "/tmp/.X11-unix/X$number\$" /proc/net/unix), file: $(ls -l "/tmp/.X11-unix/X$number" 2>&1)"
     return 1
 }
 wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
