@@ -46,8 +46,10 @@ within() {
 xvfb= wm= app=
 start_screen() {
     mkfifo "$work/$order.display"
-    # Nothing started here is given the pipe.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>"$work/$order.xvfb" {never}<&- &
+    # Nothing started here is given the pipe. The server does not reset when its last client
+    # leaves: the look for the window manager is a client, and a reset as it left dropped the
+    # window manager's connection, made but not yet set up, on a loaded machine.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$order.display" 2>"$work/$order.xvfb" {never}<&- &
     xvfb=$!
     local number
     read -r number <"$work/$order.display"

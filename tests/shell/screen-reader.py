@@ -116,10 +116,11 @@ class Failures(list):
 def start_screen(start):
     """A virtual screen with a window manager, as a reader's desktop has; False if none came."""
     # Screens that other tests start at the same moment may take the number this one was
-    # given: then the next try finds another.
+    # given: then the next try finds another. The server does not reset when the look at it
+    # below leaves, so that the window manager's connection is not dropped half made.
     for _ in range(3):
         read_end, write_end = os.pipe()
-        server = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        server = start(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                        pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         # The number comes with a line end, which the server writes on its own: it ends itself
