@@ -376,7 +376,10 @@ def run_session(program, table, desktop):
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
+                # Reaped here: the next session, which takes its turn once this one has ended,
+                # must find no Orca of this one, not even an ended one.
                 process.kill()
+                process.wait()
 
 
 def main():
