@@ -17,6 +17,33 @@ QTextEdit *AccessibleBookView::view() const
     return static_cast<QTextEdit *>(widget());
 }
 
+QList<QWidget *> AccessibleBookView::children() const
+{
+    QList<QWidget *> found;
+    for (QObject *child : view()->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->isWindow() && widget != view()->viewport())
+            found.append(widget);
+    }
+    return found;
+}
+
+int AccessibleBookView::childCount() const
+{
+    return int(children().size());
+}
+
+QAccessibleInterface *AccessibleBookView::child(int index) const
+{
+    const QList<QWidget *> all = children();
+    return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+}
+
+int AccessibleBookView::indexOfChild(const QAccessibleInterface *child) const
+{
+    return child ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+}
+
 QString AccessibleBookView::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)

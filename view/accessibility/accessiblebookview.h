@@ -18,6 +18,9 @@ class AccessibleBookView : public QAccessibleWidget, public QAccessibleTextInter
 public:
     explicit AccessibleBookView(QTextEdit *view);
 
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -44,6 +47,10 @@ public:
 
 private:
     QTextEdit *view() const;
+    // What the view holds besides its text: the marks it puts over it (a chosen link's). Not
+    // the viewport, which the text stands for itself and which says it has the focus whenever
+    // the text has it.
+    QList<QWidget *> children() const;
     // A cursor at `offset`, kept within the text.
     QTextCursor cursorAt(int offset) const;
     // The piece of text of the given kind at `offset`, which lies within the text.
