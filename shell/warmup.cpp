@@ -5,6 +5,25 @@
 #include "common/twips.h"
 #include "view/webbrowser.h"
 
+#include <QAccessible>
+
+namespace {
+
+// Met while it waited as a window of its own, the view and what it holds would go on being
+// told of as they were then, outside every window of the program: a screen reader would not
+// find the window they stand in. Forgotten, they are met anew where they now stand.
+void forgetAccessibility(QWidget *view)
+{
+    QList<QWidget *> widgets = view->findChildren<QWidget *>();
+    widgets.prepend(view);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (QAccessibleInterface *met = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
+    }
+}
+
+} // namespace
+
 WarmUp::WarmUp(QObject *parent)
     : QObject(parent)
 {
@@ -40,6 +59,7 @@ DocumentView *WarmUp::takeView(QWidget *parent)
     view->hide();
     view->setAttribute(Qt::WA_DontShowOnScreen, false);
     view->setParent(parent);
+    forgetAccessibility(view);
     view->show();
     return view;
 }

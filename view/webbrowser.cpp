@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -110,21 +111,23 @@ WebBrowser::~WebBrowser()
     // Pages must go before the profile they were made with; the print handler has one of its
     // own while it prints a selection.
     delete m_findDialog;
-    delete m_view;
+    qDeleteAll(findChildren<QWebEngineView *>(Qt::FindDirectChildrenOnly));
     delete m_printHandler;
 }
 
-// The engine and everything of it, made the first time a web page is asked for.
+// The engine and everything of it, made when a web page is asked for while none is shown.
 void WebBrowser::makeEngine()
 {
     if (m_view)
         return;
     // No storage name: an off-the-record profile, which keeps cache, cookies and storage in
     // memory only.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
+    if (!m_profile) {
+        m_profile = new QWebEngineProfile(this);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setSpellCheckEnabled(false);
+    }
 
     m_view = new QWebEngineView(this);
     m_view->hide();
@@ -159,13 +162,28 @@ void WebBrowser::makeEngine()
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
-    connect(qApp, &QApplication::focusChanged, m_view, [this](QWidget *old, QWidget *now) {
-        if (old && now && m_view->isAncestorOf(old) && !m_view->isAncestorOf(now) && now->window() == window())
+    connect(qApp, &QApplication::focusChanged, m_view, [this, view = m_view](QWidget *old, QWidget *now) {
+        if (old && now && view->isAncestorOf(old) && !view->isAncestorOf(now) && now->window() == window())
             window()->setAttribute(Qt::WA_KeyboardFocusChange);
     });
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { showContextMenu(m_view->mapToGlobal(position)); });
+            [this, view = m_view](const QPoint &position) { showContextMenu(view->mapToGlobal(position)); });
+}
+
+// Out of sight behind the book, the engine would still tell assistive technology of its page
+// as a document that is shown and has the focus: the view and its page go, and the next web
+// page makes them again.
+void WebBrowser::dropEngine()
+{
+    if (!m_view)
+        return;
+    delete m_printHandler;
+    m_printHandler = nullptr;
+    m_page->disconnect(this);
+    m_page = nullptr;
+    // Not at once: the view's own key (Alt+Left) may be what brought the book back.
+    std::exchange(m_view, nullptr)->deleteLater();
 }
 
 void WebBrowser::addKeys(QWidget *target)
@@ -325,6 +343,7 @@ void WebBrowser::showBook(const QUrl &url)
     m_book->showPage(url);
     m_history[m_current].title = m_book->title();
     showView(m_book, m_view);
+    dropEngine();
     QTimer::singleShot(0, this, [this] { Q_EMIT loadFinished(true); });
 }
 

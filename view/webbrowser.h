@@ -23,9 +23,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 // The document view. The book's pages (res:) are shown as text in a view of their own, which
-// every reader, and every screen reader, reads alike; the web engine shows web pages only and
-// is started the first time one is asked for. One history of the view's own runs across both.
-// The engine's profile keeps everything in memory: the program writes nothing to disk.
+// every reader, and every screen reader, reads alike; the web engine shows web pages only: its
+// view and page are made when one is asked for and go when the book is shown again. One
+// history of the view's own runs across both. The engine's profile keeps everything in memory:
+// the program writes nothing to disk.
 class WebBrowser : public DocumentView, public FindTarget
 {
     Q_OBJECT
@@ -53,7 +54,7 @@ public:
     bool showsBook() const;
 
     BookView *bookView() const { return m_book; }
-    // Null until a web page is first asked for.
+    // Null while the book is shown.
     QWebEngineView *webView() const { return m_view; }
     QWebEnginePage *webPage() const;
     // Null until Ctrl+F first opens it.
@@ -94,6 +95,7 @@ private:
         QString title;
     };
     void makeEngine();
+    void dropEngine();
     bool open(const QUrl &url);
     bool goTo(int index);
     void showEntry(int index);

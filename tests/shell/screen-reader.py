@@ -154,6 +154,9 @@ def start_accessibility_bus(desktop):
 
 BOOK_TOP = ["The Lamp in the Window", "by", "Palendor",
             "This book may be copied and given away freely, in whole or in part.", "More free e-books from Palendor"]
+# The lines after the first, a Down at a time, as the book has them: an empty line is read as
+# blank, as in a desktop's text.
+TITLE_PAGE = BOOK_TOP[1:3] + ["blank"] + BOOK_TOP[3:] + ["blank"] * 5 + ["A Word Before You Begin", "blank"]
 
 
 def lines_of(said):
@@ -240,7 +243,7 @@ def run_session(program, table, desktop):
         # Line by line: each Down reads the next line, Up the one before.
         downs = [lines_of(keys("Down %d" % number, "Down")) for number in range(1, 6)]
         failures.check(all(len(said) <= 1 for said in downs), "a Down read more than one line: %s" % downs)
-        failures.check([line for said in downs for line in said] == BOOK_TOP[1:],
+        failures.check([line for said in downs for line in said] == TITLE_PAGE[:5],
                        "Down x5 read %s, not the lines after the first" % downs)
         failures.check(lines_of(keys("Up", "Up")) == [BOOK_TOP[3]], "Up did not read the line before")
         keys("Down", "Down")
@@ -277,10 +280,25 @@ def run_session(program, table, desktop):
         below = []
         for _ in range(3):
             below = lines_of(keys("Down after Say All", "Down"))
-            if below:
+            if below and below != ["blank"]:
                 break
         failures.check(below and below[0] not in BOOK_TOP and below[0] != "A Word Before You Begin",
                        "after Say All, Down read %s, not a line where the reading stopped" % below)
+
+        def check_title_page_lines():
+            """From the top, a Down at a time: every line of the title page, the empty ones too."""
+            keys("Control+Home to the title page", "Home", held="ctrl")
+            read = [" ".join(lines_of(keys("Down %d on the title page" % number, "Down")))
+                    for number in range(1, len(TITLE_PAGE) + 1)]
+            failures.check(read == TITLE_PAGE, "Down x%d from the top read %s, not %s" % (len(TITLE_PAGE), read, TITLE_PAGE))
+
+        def check_where_am_i():
+            """Orca's key for the window's title (Insert+KP_Enter), with the caret in the book."""
+            said = " ".join(keys("Insert+KP_Enter in the book", "KP_Enter", held="Insert"))
+            failures.check("Ambervale" in said, "Insert+KP_Enter in the book said %r, not the window's title" % said)
+
+        check_title_page_lines()
+        check_where_am_i()
 
         # The link is announced as a link.
         keys("Control+Home", "Home", held="ctrl")
@@ -364,9 +382,10 @@ def run_session(program, table, desktop):
         for failure in failures:
             print("FAIL: " + failure)
         if not failures:
-            print("PASS (Orca %s): Orca read the book by lines, characters, words and Say All, the link as a "
-                  "link, the line Find landed on, Contents and Colours in the book's menu, and Read Aloud "
-                  "spoke from the caret" % ("turned on the desktop's way" if desktop else "started alone"))
+            print("PASS (Orca %s): Orca read the book by lines, characters, words and Say All, its empty "
+                  "lines as blank, the window's title from the book, the link as a link, the line Find landed "
+                  "on, Contents and Colours in the book's menu, and Read Aloud spoke from the caret"
+                  % ("turned on the desktop's way" if desktop else "started alone"))
         return 1 if failures else 0
     finally:
         for process in reversed(processes):

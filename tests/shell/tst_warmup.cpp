@@ -4,8 +4,11 @@
 #include "shell/form1.h"
 #include "shell/lifetime.h"
 #include "shell/warmup.h"
+#include "view/book/bookview.h"
 #include "view/book/startpage.h"
 #include "view/webbrowser.h"
+
+#include <QAccessible>
 
 
 class tst_WarmUp : public QObject
@@ -17,6 +20,7 @@ private Q_SLOTS:
     void loadKeepsTheHandedOverPage();
     void waitingViewIsNoProgramWindow();
     void viewNeverTakenGoesWithTheWarmUp();
+    void handedOverViewIsMetAnewInsideItsWindow();
     void coldViewWithoutWarmUp();
 };
 
@@ -95,6 +99,31 @@ void tst_WarmUp::viewNeverTakenGoesWithTheWarmUp()
         QVERIFY(view);
     }
     QVERIFY(view.isNull());
+}
+
+// A screen reader meets the book while it waits, before the main window takes it; afterwards
+// it must find the book inside that window, where the window's title is read.
+void tst_WarmUp::handedOverViewIsMetAnewInsideItsWindow()
+{
+    WarmUp warmUp;
+    warmUp.start(StartPage::address(QCoreApplication::applicationFilePath()));
+    WebBrowser *waiting = waitingView();
+    QVERIFY(waiting);
+    const QAccessible::Id metWaiting = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(waiting->bookView()));
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Ambervale"));
+    QCOMPARE(warmUp.takeView(&window), waiting);
+    QVERIFY(!QAccessible::accessibleInterface(metWaiting));
+    QAccessibleInterface *book = QAccessible::queryAccessibleInterface(waiting->bookView());
+    QVERIFY(book);
+    QVERIFY(QAccessible::uniqueId(book) != metWaiting);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&window);
+    QStringList chain;
+    for (QAccessibleInterface *up = book->parent(); up && up != shown; up = up->parent())
+        chain.append(up->object() ? QString::fromLatin1(up->object()->metaObject()->className()) : QString());
+    QVERIFY2(chain == QStringList{QStringLiteral("WebBrowser")}, qPrintable(chain.join(u" < ")));
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Ambervale"));
 }
 
 void tst_WarmUp::coldViewWithoutWarmUp()

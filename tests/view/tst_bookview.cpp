@@ -219,11 +219,12 @@ void tst_BookView::surfaceFollowsTheViewsPages()
     QVERIFY(surfaceShown(m_browser.get()));
     QCOMPARE(surface->textCursor().position(), 0);
     QVERIFY(surface->hasFocus());
-    // The object on screen says it has the focus; the engine's view, out of sight, says so.
+    // The object on screen says it has the focus; the engine's view and page, which would be
+    // out of sight, are gone.
     QAccessibleInterface *book = QAccessible::queryAccessibleInterface(surface);
-    QAccessibleInterface *web = QAccessible::queryAccessibleInterface(m_browser->webView());
     QVERIFY(book->state().focused && !book->state().invisible);
-    QVERIFY(web->state().invisible && !web->state().focused);
+    QVERIFY(!m_browser->webView());
+    QVERIFY(!m_browser->webPage());
 
     // The start page again, from wherever the reader was.
     surface->moveCursor(QTextCursor::End);

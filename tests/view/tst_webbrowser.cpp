@@ -7,6 +7,7 @@
 #include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void linkFollowsRedirects();
     void backAndForwardCrossBetweenBookAndWeb_data();
     void backAndForwardCrossBetweenBookAndWeb();
+    void onlyTheShownViewSaysItHasTheFocus();
     void bookLinkToResAddressShowsWhatIsThere_data();
     void bookLinkToResAddressShowsWhatIsThere();
     void startPageShowsTheBook_data();
@@ -488,6 +490,69 @@ void tst_WebBrowser::backAndForwardCrossBetweenBookAndWeb()
                  qPrintable(QStringLiteral("step %1 (%2) shows \"%3\": %4")
                                     .arg(i + 1).arg(step, m_browser->title(), shownText().left(100))));
     }
+}
+
+// What assistive technology is told of the view and everything in it: the objects that say they
+// have the focus, and those of the engine (its view and what the engine says of its page) that
+// say they are shown.
+static void collectStates(QAccessibleInterface *accessible, bool inEngine, QStringList &focused, QStringList &engineShown)
+{
+    if (!accessible)
+        return;
+    QObject *object = accessible->object();
+    const QString name = object ? QString::fromLatin1(object->metaObject()->className())
+                                : QStringLiteral("page role %1").arg(int(accessible->role()));
+    inEngine = inEngine || qobject_cast<QWebEngineView *>(object);
+    const QAccessible::State state = accessible->state();
+    if (state.focused)
+        focused.append(name);
+    if (inEngine && !state.invisible)
+        engineShown.append(name);
+    for (int index = 0; index < accessible->childCount(); ++index)
+        collectStates(accessible->child(index), inEngine, focused, engineShown);
+}
+
+// The object on the screen is the one that says it has the keyboard: after a web page, the
+// engine behind the book says nothing of its page, as shown or as focused.
+void tst_WebBrowser::onlyTheShownViewSaysItHasTheFocus()
+{
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("web.html"), "<title>web</title><p>A web page</p><input autofocus>"));
+    // As while a screen reader runs: only then does the engine tell of its page.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    const auto states = [this](QStringList &focused, QStringList &engineShown) {
+        focused.clear();
+        engineShown.clear();
+        // The view itself says it has the focus of what stands for it, the view shown.
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_browser.get());
+        for (int index = 0; index < view->childCount(); ++index)
+            collectStates(view->child(index), false, focused, engineShown);
+    };
+    QStringList focused;
+    QStringList engineShown;
+
+    QVERIFY(loadBook());
+    QVERIFY(m_browser->SetFocus());
+    states(focused, engineShown);
+    QCOMPARE(focused.join(u", "), QStringLiteral("BookView"));
+
+    QVERIFY(load(server.url(QStringLiteral("web.html")).toString()));
+    QVERIFY(m_browser->SetFocus());
+    states(focused, engineShown);
+    QVERIFY2(!focused.isEmpty() && !focused.contains(QStringLiteral("BookView")), qPrintable(focused.join(u", ")));
+
+    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+    QVERIFY(m_browser->GoBack());
+    QVERIFY(loaded.wait(engineTimeout));
+    QVERIFY(m_browser->showsBook());
+    QVERIFY(m_browser->bookView()->hasFocus());
+    // Given time to tell of the page again, as it would a screen reader.
+    EngineWait::idle(500);
+    states(focused, engineShown);
+    QCOMPARE(focused.join(u", "), QStringLiteral("BookView"));
+    QVERIFY2(engineShown.isEmpty(), qPrintable(engineShown.join(u", ")));
 }
 
 // The book may link to a res: address, its own or one that shows nothing: the view shows what

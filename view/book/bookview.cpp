@@ -1,5 +1,6 @@
 #include "bookview.h"
 
+#include "view/accessibility/accessiblebookview.h"
 #include "view/accessibility/accessiblelink.h"
 #include "view/book/resscheme.h"
 
@@ -73,12 +74,24 @@ QString withShallowNesting(const QString &html)
     return shallow;
 }
 
+QAccessibleInterface *accessibleBookView(const QString &, QObject *object)
+{
+    auto *view = qobject_cast<BookView *>(object);
+    return view ? new AccessibleBookView(view) : nullptr;
+}
+
 } // namespace
 
 BookView::BookView(QWidget *parent)
     : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("bookView"));
+    QAccessible::installFactory(accessibleBookView);
+    // Met by assistive technology while it was still being made, the view would go on being told
+    // of as a plain text edit.
+    QAccessibleInterface *met = QAccessible::queryAccessibleInterface(this);
+    if (met && !dynamic_cast<AccessibleBookView *>(met))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
     setDocument(new BookDocument(this));
     // A browser's margin around a page.
     document()->setDocumentMargin(8);
