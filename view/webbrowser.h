@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+class Announcer;
 class BookColours;
 class BookContents;
 class BookPrinter;
@@ -92,6 +93,8 @@ private:
     {
         QUrl url;
         QString title;
+        // Where the link the reader left a book page by starts; -1 for none.
+        int link = -1;
     };
     void makeEngine();
     bool open(const QUrl &url);
@@ -106,6 +109,7 @@ private:
     void readerCommanded();
     void placePage();
     void setTextSize(int level);
+    void announce(const QString &text);
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
@@ -123,6 +127,7 @@ private:
     BookColours *m_colours = nullptr;
     ChoiceGroup *m_colourChoices = nullptr;
     ReadAloud *m_readAloud = nullptr;
+    Announcer *m_announcer = nullptr;
     QAction *m_back = nullptr;
     QAction *m_forward = nullptr;
     QAction *m_copy = nullptr;
