@@ -65,7 +65,8 @@ void tst_Announcer::isANotificationOutOfTheWay()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Notification);
     QVERIFY(!accessible->state().focusable);
-    QVERIFY(!accessible->state().invisible);
+    // Shown with its window, it would be spoken, with no name yet.
+    QVERIFY(m_announcer->isHidden());
     QVERIFY(m_announcer->size().isEmpty());
     QVERIFY(m_announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
     m_announcer->announce(QStringLiteral("A page"));

@@ -11,6 +11,9 @@ Announcer::Announcer(QWidget *parent, Tell tell)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
+    // Out of sight for good: a screen reader speaks a notification whenever it shows, and the
+    // window's showing would be one.
+    hide();
 }
 
 void Announcer::announce(const QString &text)
