@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +73,8 @@ WebBrowser::WebBrowser(QWidget *parent)
         open(url);
     });
     m_book->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Whether the menu comes from the keyboard, which the signal does not say.
+    m_book->viewport()->installEventFilter(this);
     connect(m_book, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showContextMenu(m_book->viewport()->mapToGlobal(position)); });
     setFocusProxy(m_book);
@@ -229,6 +232,8 @@ QWidget *WebBrowser::shownView() const
 
 bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_book->viewport() && event->type() == QEvent::ContextMenu)
+        m_menuByKeyboard = static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
     else if (m_view && watched->parent() == m_view && isReaderInput(event->type())) {
@@ -536,6 +541,18 @@ void WebBrowser::showContextMenu(const QPoint &globalPosition)
     if (showsBook())
         addReadingItems(menu);
     menu->popup(globalPosition);
+    // From the keyboard, on its first item, as a menu bar's menu opens: a screen reader reads
+    // the menu as it opens, where it would otherwise hear nothing until the first Down.
+    if (m_menuByKeyboard && showsBook()) {
+        const QList<QAction *> items = menu->actions();
+        for (QAction *item : items) {
+            if (item->isEnabled() && !item->isSeparator()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
+    m_menuByKeyboard = false;
 }
 
 void WebBrowser::addReadingItems(QMenu *menu)
