@@ -164,6 +164,9 @@ Dialog::Dialog(Launcher &launcher, std::function<void(const QString &)> runtimeE
     label1Font.setWeight(QFont::Bold);
     label1->setFont(label1Font);
     setColour(label1, QPalette::WindowText, darkBlue);
+    // A screen reader reads a box's paragraphs as it opens, but passes over a label of a word or
+    // two as a control's caption: the version lines are read as the box's description.
+    setAccessibleDescription(label1->text() + u'\n' + label4->text());
 
     m_image1 = new Banner(this);
     m_image1->setObjectName(QStringLiteral("Image1"));

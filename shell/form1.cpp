@@ -4,6 +4,7 @@
 #include "imagelist.h"
 #include "platform.h"
 #include "statusbar.h"
+#include "steadyactivation.h"
 #include "toolbar.h"
 #include "warmup.h"
 
@@ -79,6 +80,8 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
     ProgramWindow::mark(this);
     setWindowTitle(QStringLiteral("Ambervale"));
     setWindowIcon(ProgramWindow::icon());
+    // Its menus must not have a screen reader name the window again, over Read Aloud too.
+    new SteadyActivation(this);
 
     auto *client = new ClientArea(this);
     client->setObjectName(QStringLiteral("ClientArea"));

@@ -1,5 +1,6 @@
 #include "webbrowser.h"
 
+#include "view/accessibility/announcer.h"
 #include "view/reading/bookcolours.h"
 #include "view/reading/bookcontents.h"
 #include "view/print/bookprinter.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,11 +66,16 @@ WebBrowser::WebBrowser(QWidget *parent)
     m_book = new BookView(this);
     m_bookPrinter = new BookPrinter(m_book, this);
     connect(m_bookPrinter, &BookPrinter::printingFinished, this, &WebBrowser::printingFinished);
-    connect(m_book, &BookView::linkFollowed, this, [this](const QUrl &url) {
+    connect(m_book, &BookView::linkFollowed, this, [this](const QUrl &url, int start) {
         readerCommanded();
+        // Back here, the reader is on the link again.
+        if (m_current >= 0)
+            m_history[m_current].link = start;
         open(url);
     });
     m_book->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Whether the menu comes from the keyboard, which the signal does not say.
+    m_book->viewport()->installEventFilter(this);
     connect(m_book, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showContextMenu(m_book->viewport()->mapToGlobal(position)); });
     setFocusProxy(m_book);
@@ -96,6 +103,7 @@ WebBrowser::WebBrowser(QWidget *parent)
     connect(m_colours, &BookColours::schemeChanged, m_book,
             [this](BookColours::Scheme scheme) { m_book->setColours(BookColours::colours(scheme)); });
 
+    m_announcer = new Announcer(this);
     m_readAloud = new ReadAloud(m_book, this);
     // A reader who goes to another chapter while listening hears that chapter next.
     connect(m_contents, &BookContents::wentTo, this, [this](int index) {
@@ -242,6 +250,8 @@ QWidget *WebBrowser::shownView() const
 
 bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_book->viewport() && event->type() == QEvent::ContextMenu)
+        m_menuByKeyboard = static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
     else if (m_view && watched->parent() == m_view && isReaderInput(event->type())) {
@@ -321,7 +331,7 @@ bool WebBrowser::goTo(int index)
     return true;
 }
 
-// Book pages are shown from their beginning, however they are reached.
+// Book pages are shown from their beginning, or from the link the reader left them by.
 void WebBrowser::showEntry(int index)
 {
     const QUrl url = m_history.at(index).url;
@@ -343,6 +353,11 @@ void WebBrowser::showBook(const QUrl &url)
     m_book->showPage(url);
     m_history[m_current].title = m_book->title();
     showView(m_book, m_view);
+    // Once shown, where the link's place on the screen is known.
+    if (m_history.at(m_current).link >= 0)
+        m_book->chooseLink(m_history.at(m_current).link);
+    // By the first line of its title page: its document title is "untitled".
+    announce(m_contents->headings().value(0, m_book->title()));
     dropEngine();
     QTimer::singleShot(0, this, [this] { Q_EMIT loadFinished(true); });
 }
@@ -395,7 +410,16 @@ void WebBrowser::webLoadFinished(bool ok)
     m_webLoading = false;
     if (m_current >= 0)
         m_history[m_current].title = m_page->title();
+    // The engine moves no focus when its page comes: the reader would hear nothing of it.
+    announce(title().isEmpty() ? url().toDisplayString() : title());
     Q_EMIT loadFinished(ok);
+}
+
+// Only to a reader who sees the view: the first page comes before the window shows.
+void WebBrowser::announce(const QString &text)
+{
+    if (isVisible())
+        m_announcer->announce(text);
 }
 
 bool WebBrowser::isPrinting() const
@@ -536,6 +560,18 @@ void WebBrowser::showContextMenu(const QPoint &globalPosition)
     if (showsBook())
         addReadingItems(menu);
     menu->popup(globalPosition);
+    // From the keyboard, on its first item, as a menu bar's menu opens: a screen reader reads
+    // the menu as it opens, where it would otherwise hear nothing until the first Down.
+    if (m_menuByKeyboard && showsBook()) {
+        const QList<QAction *> items = menu->actions();
+        for (QAction *item : items) {
+            if (item->isEnabled() && !item->isSeparator()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
+    m_menuByKeyboard = false;
 }
 
 void WebBrowser::addReadingItems(QMenu *menu)

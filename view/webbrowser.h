@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+class Announcer;
 class BookColours;
 class BookContents;
 class BookPrinter;
@@ -93,6 +94,8 @@ private:
     {
         QUrl url;
         QString title;
+        // Where the link the reader left a book page by starts; -1 for none.
+        int link = -1;
     };
     void makeEngine();
     void dropEngine();
@@ -108,6 +111,7 @@ private:
     void readerCommanded();
     void placePage();
     void setTextSize(int level);
+    void announce(const QString &text);
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
@@ -125,6 +129,7 @@ private:
     BookColours *m_colours = nullptr;
     ChoiceGroup *m_colourChoices = nullptr;
     ReadAloud *m_readAloud = nullptr;
+    Announcer *m_announcer = nullptr;
     QAction *m_back = nullptr;
     QAction *m_forward = nullptr;
     QAction *m_copy = nullptr;
@@ -134,6 +139,8 @@ private:
     // A load of the view's own is under way in the engine: where it ends up (after redirects)
     // is the same entry, not a new one.
     bool m_webLoading = false;
+    // The context menu asked for comes from the keyboard.
+    bool m_menuByKeyboard = false;
     int m_textSize = normalTextSize;
 };
 

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void returnOnTheFocusedOkClosesTheBox();
     void okButtonShowsTheFocusMarkAtOnce();
     void screenReaderMeetsADialogAndAPressableBanner();
+    void screenReaderReadsEveryLineAsTheBoxOpens();
     void showWhileOpenBringsTheSameBoxToTheFront();
     void closingDestroysAndShowOpensAFreshBox_data();
     void closingDestroysAndShowOpensAFreshBox();
@@ -565,6 +566,28 @@ void tst_Dialog::screenReaderMeetsADialogAndAPressableBanner()
     QCOMPARE(ok->role(), QAccessible::Button);
     QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
     QVERIFY(m_runtimeErrors.isEmpty());
+}
+
+// As the box opens, a screen reader reads the box's name, its labels of three words or more
+// (fewer, it takes a label for a control's caption) and its description.
+void tst_Dialog::screenReaderReadsEveryLineAsTheBoxOpens()
+{
+    Dialog *dialog = openBox();
+    QVERIFY(dialog);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(dialog);
+    QVERIFY(box);
+    const QStringList described = box->text(QAccessible::Description).split(u'\n');
+    QStringList shortLines;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        const QString text = label->text().simplified();
+        if (!text.isEmpty() && text.split(u' ').size() < 3)
+            shortLines.append(text);
+    }
+    QCOMPARE(shortLines.size(), 2);
+    for (const QString &line : std::as_const(shortLines))
+        QVERIFY2(described.contains(line), qPrintable(line));
+    // Read in the order the box shows them, top to bottom.
+    QCOMPARE(described, (QStringList{"Version 11.0.0", "Version 11"}));
 }
 
 void tst_Dialog::showWhileOpenBringsTheSameBoxToTheFront()

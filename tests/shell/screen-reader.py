@@ -306,6 +306,20 @@ def run_session(program, table, desktop):
         failures.check("More free e-books from Palendor" in tab and "link" in tab,
                        "Tab did not announce the link as a link: %r" % tab)
 
+        # Return follows it: the page that opens is announced once it is there (the web engine is
+        # started first, and with no network the page says so). Back announces the book and
+        # chooses the link again, where the reader left.
+        since = speech.mark()
+        subprocess.run(["xdotool", "key", "Return"])
+        speech.wait_for(lambda: "notification" in " ".join(speech.said(since)), 90)
+        speech.settle(2.0, 20)
+        opened = speech.said(since)
+        steps.append(("Return on the link", opened))
+        failures.check("notification" in " ".join(opened), "the page the link opened was not announced: %r" % opened)
+        back = " ".join(keys("Alt+Left back to the book", "Left", held="alt", quiet=2.0))
+        failures.check(BOOK_TOP[0] in back and "More free e-books from Palendor" in back,
+                       "Back did not announce the book and the link: %r" % back)
+
         # Find lands on the match, in the book: back from the dialog, its line is read.
         keys("Control+Home before Find", "Home", held="ctrl")
         keys("Control+F", "ctrl+f", quiet=2.0)
@@ -371,6 +385,13 @@ def run_session(program, table, desktop):
         failures.check(spoken and spoken[0].startswith("There are seasons"),
                        "Read Aloud did not start at the caret: %s" % spoken[:2])
         stop = speech.mark()
+        # The menu's closing names no window again over the reading. (Orca still reads the line at
+        # the caret as the focus comes back to the book from the menu.)
+        first = next((at for at in range(since, stop) if speech.records[at] in program_said()), stop)
+        over = [r["text"] for r in speech.records[first:stop]
+                if r["event"] == "speak" and r.get("client") == orca_client and r.get("text", "").strip()]
+        steps.append(("Orca over Read Aloud", over))
+        failures.check(not any("frame" in text for text in over), "Orca named the window over Read Aloud: %s" % over)
         keys("Escape stops reading", "Escape")
         clients = {r.get("client") for r in program_said()}
         failures.check(any(r["event"] in ("cancel", "stop") and r.get("client") in clients
@@ -383,8 +404,9 @@ def run_session(program, table, desktop):
             print("FAIL: " + failure)
         if not failures:
             print("PASS (Orca %s): Orca read the book by lines, characters, words and Say All, its empty "
-                  "lines as blank, the window's title from the book, the link as a link, the line Find landed "
-                  "on, Contents and Colours in the book's menu, and Read Aloud spoke from the caret"
+                  "lines as blank, the window's title from the book, the link as a link, the page it opened "
+                  "and the book again on Back, the line Find landed on, Contents and Colours in the book's "
+                  "menu, and Read Aloud spoke from the caret"
                   % ("turned on the desktop's way" if desktop else "started alone"))
         return 1 if failures else 0
     finally:

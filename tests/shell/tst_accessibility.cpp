@@ -567,6 +567,14 @@ void tst_Accessibility::contextMenuOpensFromTheKeyboard()
     QVERIFY(menu);
     QVERIFY(menu->findChild<QMenu *>(QStringLiteral("contentsMenu")));
     QVERIFY(menu->findChild<QMenu *>(QStringLiteral("coloursMenu")));
+    // On its first item that can be chosen, which a screen reader reads as the menu opens.
+    QAction *first = nullptr;
+    for (QAction *item : menu->actions()) {
+        if (!first && item->isEnabled() && !item->isSeparator())
+            first = item;
+    }
+    QVERIFY(first);
+    QCOMPARE(menu->activeAction(), first);
     // Inside the view, where the keyboard's place in the book is.
     QVERIFY(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(menu->pos()));
     press(Qt::Key_Escape);

@@ -2,6 +2,7 @@
 #include "viewfixture.h"
 
 #include "resources/elffixture.h"
+#include "view/accessibility/announcer.h"
 #include "view/book/bookview.h"
 #include "view/finddialog.h"
 #include "view/book/startpage.h"
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void backAndForwardCrossBetweenBookAndWeb_data();
     void backAndForwardCrossBetweenBookAndWeb();
     void onlyTheShownViewSaysItHasTheFocus();
+    void backReturnsToTheLinkFollowed_data();
+    void backReturnsToTheLinkFollowed();
     void bookLinkToResAddressShowsWhatIsThere_data();
     void bookLinkToResAddressShowsWhatIsThere();
     void startPageShowsTheBook_data();
@@ -553,6 +556,70 @@ void tst_WebBrowser::onlyTheShownViewSaysItHasTheFocus()
     states(focused, engineShown);
     QCOMPARE(focused.join(u", "), QStringLiteral("BookView"));
     QVERIFY2(engineShown.isEmpty(), qPrintable(engineShown.join(u", ")));
+}
+
+// Back from the page a link opened, the reader is where they left the book: on the link, chosen
+// as Tab chooses it, in view, and hears the book named; the page that opened was named too.
+void tst_WebBrowser::backReturnsToTheLinkFollowed_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("chosen with Tab, followed with Return") << true;
+    QTest::newRow("clicked") << false;
+}
+
+void tst_WebBrowser::backReturnsToTheLinkFollowed()
+{
+    QFETCH(bool, byKeyboard);
+    LocalWebServer::Site server = m_web.site();
+    QVERIFY(server.isValid());
+    QVERIFY(server.put(QStringLiteral("web.html"), "<title>web</title><p>A web page</p>"));
+    const QByteArray web = server.url(QStringLiteral("web.html")).toEncoded();
+    // Far down the page, the second of two links.
+    QByteArray body;
+    for (int line = 1; line <= 80; ++line)
+        body += "<p>Line " + QByteArray::number(line) + "</p>";
+    body += "<p><a id=first href='" + web + "'>first</a> and <a id=link style='font-size:40px' href='" + web
+            + "?second'>second</a></p>";
+    for (int line = 81; line <= 160; ++line)
+        body += "<p>Line " + QByteArray::number(line) + "</p>";
+    const QString address = writeBook(body);
+    QVERIFY(load(address));
+    BookView *book = m_browser->bookView();
+    const int start = int(book->toPlainText().indexOf(QStringLiteral("second")));
+    QVERIFY(start > 0);
+
+    QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+    if (byKeyboard) {
+        book->setFocus();
+        QTest::keyClick(book, Qt::Key_Tab);
+        QTest::keyClick(book, Qt::Key_Tab);
+        QCOMPARE(book->textCursor().position(), start);
+        QTest::keyClick(book, Qt::Key_Return);
+    } else {
+        QTextCursor link(book->document());
+        link.setPosition(start);
+        book->verticalScrollBar()->setValue(book->verticalScrollBar()->value() + book->cursorRect(link).top() - 100);
+        QVERIFY(clickLink(QStringLiteral("link")));
+    }
+    QVERIFY(loaded.wait(engineTimeout));
+    QVERIFY(!m_browser->showsBook());
+    auto *announcer = m_browser->findChild<Announcer *>();
+    QVERIFY(announcer);
+    QCOMPARE(announcer->accessibleName(), QStringLiteral("web"));
+
+    QVERIFY(m_browser->GoBack());
+    QVERIFY(loaded.wait(engineTimeout));
+    QVERIFY(m_browser->showsBook());
+    QCOMPARE(book->textCursor().position(), start);
+    QVERIFY(!book->textCursor().hasSelection());
+    QCOMPARE(book->chosenLink(), QString::fromLatin1(web + "?second"));
+    QVERIFY(book->viewport()->rect().contains(book->cursorRect()));
+    QCOMPARE(announcer->accessibleName(), QStringLiteral("A book with links"));
+
+    // The start page is a fresh visit: from its top.
+    QVERIFY(load(address));
+    QCOMPARE(book->textCursor().position(), 0);
+    QVERIFY(book->chosenLink().isEmpty());
 }
 
 // The book may link to a res: address, its own or one that shows nothing: the view shows what

@@ -488,11 +488,22 @@ void BookView::choose(const Link &link)
     const QRect area = cursorRect(caret).united(cursorRect(end)).translated(viewport()->pos());
     m_linkMarker->setGeometry(area);
     m_linkMarker->show();
-    const QString href = link.href;
-    auto *accessible = new AccessibleLink(m_linkMarker, this, link.start, link.end, [this, href] { follow(href); });
+    auto *accessible = new AccessibleLink(m_linkMarker, this, link.start, link.end, [this, link] { follow(link); });
     QAccessible::registerAccessibleInterface(accessible);
     QAccessibleEvent focus(accessible, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
+}
+
+bool BookView::chooseLink(int start)
+{
+    const QList<Link> all = links();
+    for (const Link &link : all) {
+        if (link.start == start) {
+            choose(link);
+            return true;
+        }
+    }
+    return false;
 }
 
 void BookView::forgetChosen()
@@ -508,7 +519,7 @@ void BookView::forgetChosen()
 void BookView::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_chosen.href.isEmpty()) {
-        follow(m_chosen.href);
+        follow(m_chosen);
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -549,9 +560,17 @@ void BookView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     // A click, not the end of a selection made by dragging.
-    const QString link = anchorAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && !link.isEmpty() && link == m_pressedLink && !textCursor().hasSelection())
-        follow(link);
+    const QString href = anchorAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !href.isEmpty() && href == m_pressedLink && !textCursor().hasSelection()) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        const QList<Link> all = links();
+        for (const Link &link : all) {
+            if (link.href == href && link.start <= at && at <= link.end) {
+                follow(link);
+                break;
+            }
+        }
+    }
     m_pressedLink.clear();
 }
 
@@ -561,7 +580,7 @@ void BookView::mouseMoveEvent(QMouseEvent *event)
     viewport()->setCursor(anchorAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
 }
 
-void BookView::follow(const QString &href)
+void BookView::follow(const Link &link)
 {
-    emit linkFollowed(m_page.resolved(QUrl(href)));
+    emit linkFollowed(m_page.resolved(QUrl(link.href)), link.start);
 }

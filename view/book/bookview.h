@@ -43,6 +43,9 @@ public:
     FindTarget::Result find(const QString &text, FindTarget::Step step, bool matchCase);
     // The link that Tab or Shift+Tab chose, while the caret stays at its start.
     QString chosenLink() const { return m_chosen.href; }
+    // Chooses the link that starts at `start`, as Tab would, and brings it into view; false
+    // where none starts there.
+    bool chooseLink(int start);
 
     // Where each of `lines` stands as a line of its own, looked for in order after the one
     // before; -1 for one not found.
@@ -59,7 +62,8 @@ public:
     void showSentence(int index);
 
 Q_SIGNALS:
-    void linkFollowed(const QUrl &url);
+    // `start`: where the link's text starts.
+    void linkFollowed(const QUrl &url, int start);
     // Another page, or none.
     void pageChanged();
 
@@ -80,7 +84,7 @@ private:
     QList<Link> links() const;
     void choose(const Link &link);
     void forgetChosen();
-    void follow(const QString &href);
+    void follow(const Link &link);
     void render();
     void paintColours();
     void showMarks();

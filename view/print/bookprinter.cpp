@@ -2,6 +2,7 @@
 
 #include "view/book/bookview.h"
 #include "view/print/printhandler.h"
+#include "view/accessibility/printdialogaccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -78,6 +79,7 @@ bool BookPrinter::print(bool promptUser)
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                           | QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, m_view->textCursor().hasSelection());
+        PrintDialogAccess::fit(&dialog);
         m_inDialog = true;
         const bool accepted = dialog.exec() == QDialog::Accepted;
         m_inDialog = false;
@@ -103,6 +105,7 @@ bool BookPrinter::printPreview()
     PrintHandler::keepClearOfEdges(printer);
     QPrintPreviewDialog preview(&printer, m_view);
     preview.resize(m_view->window()->size().expandedTo(QSize(800, 600)));
+    PrintDialogAccess::fit(&preview);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *pages) { paint(pages, false); });
     m_inDialog = true;

@@ -2,6 +2,7 @@
 
 #include "view/web/guardedpage.h"
 #include "view/print/relayprinter.h"
+#include "view/accessibility/printdialogaccess.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -125,6 +126,7 @@ bool PrintHandler::print(bool promptUser)
                           | QAbstractPrintDialog::PrintShowPageSize
                           | QAbstractPrintDialog::PrintCollateCopies);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, m_view->page()->hasSelection());
+        PrintDialogAccess::fit(&dialog);
         m_inDialog = true;
         const bool accepted = dialog.exec() == QDialog::Accepted;
         m_inDialog = false;
@@ -232,6 +234,7 @@ bool PrintHandler::printPreview()
     keepClearOfEdges(printer);
     QPrintPreviewDialog preview(&printer, m_view);
     preview.resize(m_view->window()->size().expandedTo(QSize(800, 600)));
+    PrintDialogAccess::fit(&preview);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this, &preview](QPrinter *printer) { paintPreview(printer, &preview); });
     m_inDialog = true;
