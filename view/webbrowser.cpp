@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -81,15 +80,6 @@ WebBrowser::WebBrowser(QWidget *parent)
     setFocusProxy(m_book);
     setTextSize(m_textSize);
 
-    m_back = new QAction(tr("Back"), this);
-    connect(m_back, &QAction::triggered, this, &WebBrowser::GoBack);
-    m_forward = new QAction(tr("Forward"), this);
-    connect(m_forward, &QAction::triggered, this, &WebBrowser::GoForward);
-    m_copy = new QAction(tr("Copy"), this);
-    connect(m_copy, &QAction::triggered, this, [this] { ExecWB(Copy, DontPromptUser); });
-    m_selectAll = new QAction(tr("Select All"), this);
-    connect(m_selectAll, &QAction::triggered, this, [this] { ExecWB(SelectAll, DontPromptUser); });
-
     m_contents = new BookContents(m_book, this);
     m_colours = new BookColours(this);
     m_colourChoices = new ChoiceGroup(this);
@@ -110,8 +100,46 @@ WebBrowser::WebBrowser(QWidget *parent)
         if (index >= 0 && m_readAloud->isReading())
             m_readAloud->start();
     });
-    addKeys(m_book);
+    makeCommands();
     placePage();
+}
+
+// The view's commands, made once. The context menu offers them and the view on screen answers
+// their keys; Copy and Select All go through ExecWB as the window's menu does. Copy's and
+// Select All's keys are the text's own, which do the same.
+void WebBrowser::makeCommands()
+{
+    const auto command = [this](const char *name, const QString &text, QKeySequence key, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_back = command("back", tr("Back"), Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
+    m_forward = command("forward", tr("Forward"), Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
+    m_copy = command("copy", tr("Copy"), {}, [this] { ExecWB(Copy, DontPromptUser); });
+    m_selectAll = command("selectAll", tr("Select All"), {}, [this] { ExecWB(SelectAll, DontPromptUser); });
+    // The window knows where the start page is.
+    m_startPage = command("startPage", tr("Start Page"), Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
+    m_find = command("find", tr("Find"), Qt::CTRL | Qt::Key_F, &WebBrowser::showFindDialog);
+    // The next and the previous chapter, a larger step than Page Down and Page Up.
+    m_nextChapter = command("nextChapter", tr("Next Chapter"), Qt::CTRL | Qt::Key_PageDown,
+                            [this] { m_contents->goToNext(); });
+    m_previousChapter = command("previousChapter", tr("Previous Chapter"), Qt::CTRL | Qt::Key_PageUp,
+                                [this] { m_contents->goToPrevious(); });
+    m_read = command("readAloud", tr("Read Aloud"), {}, [this] { m_readAloud->start(); });
+    // Escape is the book's own key only while something is being read.
+    m_stopReading = command("stopReading", tr("Stop Reading"), Qt::Key_Escape, [this] { m_readAloud->stop(); });
+    m_stopReading->setEnabled(false);
+    connect(m_readAloud, &ReadAloud::readingChanged, m_stopReading, &QAction::setEnabled);
+    // Why Read Aloud cannot be chosen, on a line of its own that a screen reader reads with the rest.
+    m_readAloudNote = new QAction(this);
+    m_readAloudNote->setObjectName(QStringLiteral("readAloudNote"));
+    m_readAloudNote->setEnabled(false);
+
+    m_book->addActions({m_back, m_forward, m_startPage, m_find, m_nextChapter, m_previousChapter, m_stopReading});
 }
 
 WebBrowser::~WebBrowser()
@@ -166,7 +194,9 @@ void WebBrowser::makeEngine()
 
     m_printHandler = new PrintHandler(m_view, this);
     connect(m_printHandler, &PrintHandler::printingFinished, this, &WebBrowser::printingFinished);
-    addKeys(m_view);
+    // Also answers a Ctrl+F sent to the focus widget: the shortcut map is consulted before the
+    // focus widget sees the key. The history keys are those every web view answers.
+    m_view->addActions({m_back, m_forward, m_startPage, m_find});
 
     // Tab past the page's last link hands the focus on from the engine, outside Qt's own Tab
     // handling; the window must still show the keyboard's new place with a focus mark.
@@ -192,35 +222,6 @@ void WebBrowser::dropEngine()
     m_page = nullptr;
     // Not at once: the view's own key (Alt+Left) may be what brought the book back.
     std::exchange(m_view, nullptr)->deleteLater();
-}
-
-void WebBrowser::addKeys(QWidget *target)
-{
-    // Also answers a Ctrl+F sent to the focus widget: the shortcut map is consulted before
-    // the focus widget sees the key.
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), target);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &WebBrowser::showFindDialog);
-    // The history keys every web view answers; the window knows where the start page is.
-    const auto addKey = [this, target](QKeyCombination key, auto slot) {
-        auto *shortcut = new QShortcut(QKeySequence(key), target);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    addKey(Qt::ALT | Qt::Key_Left, [this] { GoBack(); });
-    addKey(Qt::ALT | Qt::Key_Right, [this] { GoForward(); });
-    addKey(Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
-    if (target != m_book)
-        return;
-    // The next and the previous chapter, a larger step than Page Down and Page Up.
-    addKey(Qt::CTRL | Qt::Key_PageDown, [this] { m_contents->goToNext(); });
-    addKey(Qt::CTRL | Qt::Key_PageUp, [this] { m_contents->goToPrevious(); });
-    // Escape is the view's own key only while something is being read.
-    auto *stopReading = new QShortcut(QKeySequence(Qt::Key_Escape), target);
-    stopReading->setContext(Qt::WidgetWithChildrenShortcut);
-    stopReading->setEnabled(m_readAloud->isReading());
-    connect(stopReading, &QShortcut::activated, m_readAloud, &ReadAloud::stop);
-    connect(m_readAloud, &ReadAloud::readingChanged, stopReading, &QShortcut::setEnabled);
 }
 
 QWebEnginePage *WebBrowser::webPage() const
@@ -595,20 +596,16 @@ void WebBrowser::addReadingItems(QMenu *menu)
     colours->addActions(m_colourChoices->actions());
     menu->addMenu(colours);
     if (m_readAloud->isReading()) {
-        menu->addAction(tr("Stop Reading"), m_readAloud, &ReadAloud::stop)->setObjectName(QStringLiteral("stopReading"));
+        menu->addAction(m_stopReading);
         return;
     }
-    QAction *read = menu->addAction(tr("Read Aloud"), m_readAloud, &ReadAloud::start);
-    read->setObjectName(QStringLiteral("readAloud"));
-    read->setEnabled(m_readAloud->isAvailable());
-    // Why it cannot be chosen, on a line of its own that a screen reader reads with the rest.
+    menu->addAction(m_read);
+    m_read->setEnabled(m_readAloud->isAvailable());
     const QString why = m_readAloud->unavailableReason();
-    if (!why.isEmpty()) {
-        read->setStatusTip(why);
-        QAction *note = menu->addAction(why);
-        note->setObjectName(QStringLiteral("readAloudNote"));
-        note->setEnabled(false);
-    }
+    m_read->setStatusTip(why);
+    m_readAloudNote->setText(why);
+    if (!why.isEmpty())
+        menu->addAction(m_readAloudNote);
 }
 
 void WebBrowser::showFindDialog()

@@ -115,7 +115,7 @@ private:
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
-    void addKeys(QWidget *target);
+    void makeCommands();
     QWidget *shownView() const;
 
     BookView *m_book = nullptr;
@@ -134,6 +134,13 @@ private:
     QAction *m_forward = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_selectAll = nullptr;
+    QAction *m_startPage = nullptr;
+    QAction *m_find = nullptr;
+    QAction *m_nextChapter = nullptr;
+    QAction *m_previousChapter = nullptr;
+    QAction *m_read = nullptr;
+    QAction *m_stopReading = nullptr;
+    QAction *m_readAloudNote = nullptr;
     QList<Entry> m_history;
     int m_current = -1;
     // A load of the view's own is under way in the engine: where it ends up (after redirects)

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "menuitem.h"
 #include "contrast.h"
 #include "enginewait.h"
 #include "speech/standin.h"
@@ -427,7 +428,7 @@ void tst_BookView::contextMenuOffersTheReadingItems()
     auto *colours = menu->findChild<QMenu *>(QStringLiteral("coloursMenu"));
     QVERIFY(colours);
     QCOMPARE(colours->actions(), m_browser->colourChoices());
-    QVERIFY(menu->findChild<QAction *>(QStringLiteral("readAloud")));
+    QVERIFY(menuItem(menu, u"readAloud"));
 
     const auto item = [&menu](const QString &text) -> QAction * {
         for (QAction *action : menu->actions()) {
@@ -573,7 +574,7 @@ void tst_BookView::readAloudReadsFromTheCaretAndMarksTheSentence()
 
     QMenu *menu = openContextMenu(surface);
     QVERIFY(menu);
-    auto *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
+    auto *read = menuItem(menu, u"readAloud");
     QVERIFY(read);
     QVERIFY(read->isEnabled());
     QSignalSpy sentences(m_browser->readAloud(), &ReadAloud::sentenceStarted);

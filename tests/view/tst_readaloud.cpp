@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "menuitem.h"
 #include "enginewait.h"
 #include "speech/standin.h"
 
@@ -153,7 +154,7 @@ void tst_ReadAloud::speechIsReachedOnFirstUseOnly()
     QVERIFY(loadBook());
     QMenu *menu = openContextMenu();
     QVERIFY(menu);
-    QAction *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
+    QAction *read = menuItem(menu, u"readAloud");
     QVERIFY(read);
     QVERIFY(read->isEnabled());
     QVERIFY(read->shortcut().isEmpty());
@@ -280,8 +281,8 @@ void tst_ReadAloud::stops()
     if (how == QLatin1String("menu")) {
         QMenu *menu = openContextMenu();
         QVERIFY(menu);
-        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("readAloud")));
-        QAction *stop = menu->findChild<QAction *>(QStringLiteral("stopReading"));
+        QVERIFY(!menuItem(menu, u"readAloud"));
+        QAction *stop = menuItem(menu, u"stopReading");
         QVERIFY(stop);
         QCOMPARE(stop->text(), QStringLiteral("Stop Reading"));
         stop->trigger();
@@ -384,8 +385,8 @@ void tst_ReadAloud::noServiceDisablesTheItemAndSaysWhy()
 
     QMenu *menu = openContextMenu();
     QVERIFY(menu);
-    QAction *read = menu->findChild<QAction *>(QStringLiteral("readAloud"));
-    QAction *note = menu->findChild<QAction *>(QStringLiteral("readAloudNote"));
+    QAction *read = menuItem(menu, u"readAloud");
+    QAction *note = menuItem(menu, u"readAloudNote");
     QVERIFY(read && note);
     QVERIFY(!read->isEnabled());
     QCOMPARE(note->text(), reason);

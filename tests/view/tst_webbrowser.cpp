@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "menuitem.h"
 #include "viewfixture.h"
 
 #include "resources/elffixture.h"
@@ -33,6 +34,7 @@
 #include <QTextBlock>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -133,6 +135,8 @@ private Q_SLOTS:
     void backAndForwardCrossBetweenBookAndWeb_data();
     void backAndForwardCrossBetweenBookAndWeb();
     void onlyTheShownViewSaysItHasTheFocus();
+    void commandsAreMadeOnce_data();
+    void commandsAreMadeOnce();
     void backReturnsToTheLinkFollowed_data();
     void backReturnsToTheLinkFollowed();
     void bookLinkToResAddressShowsWhatIsThere_data();
@@ -493,6 +497,85 @@ void tst_WebBrowser::backAndForwardCrossBetweenBookAndWeb()
                  qPrintable(QStringLiteral("step %1 (%2) shows \"%3\": %4")
                                     .arg(i + 1).arg(step, m_browser->title(), shownText().left(100))));
     }
+}
+
+void tst_WebBrowser::commandsAreMadeOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("inMenu");
+    QTest::addColumn<bool>("onWebPages");
+
+    QTest::newRow("Back") << "back" << QKeySequence(Qt::ALT | Qt::Key_Left) << true << true;
+    QTest::newRow("Forward") << "forward" << QKeySequence(Qt::ALT | Qt::Key_Right) << true << true;
+    QTest::newRow("Copy") << "copy" << QKeySequence() << true << false;
+    QTest::newRow("Select All") << "selectAll" << QKeySequence() << true << false;
+    QTest::newRow("Start Page") << "startPage" << QKeySequence(Qt::ALT | Qt::Key_Home) << false << true;
+    QTest::newRow("Find") << "find" << QKeySequence(Qt::CTRL | Qt::Key_F) << false << true;
+    QTest::newRow("Next Chapter") << "nextChapter" << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << false << false;
+    QTest::newRow("Previous Chapter") << "previousChapter" << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << false << false;
+    QTest::newRow("Read Aloud") << "readAloud" << QKeySequence() << true << false;
+}
+
+// One action per command: every menu shows the same one, and it is what the keys trigger, in
+// the book and on web pages.
+void tst_WebBrowser::commandsAreMadeOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, inMenu);
+    QFETCH(bool, onWebPages);
+    auto *command = m_browser->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(command);
+    const auto step = [this](const std::function<bool()> &go) {
+        QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
+        return go() && loaded.wait(engineTimeout);
+    };
+    const QString book = writeBook("<h1>One</h1><p>A line</p><h1>Two</h1><p>Another</p>");
+    // Back and Forward both have somewhere to go.
+    for (int page = 0; page < 3; ++page)
+        QVERIFY(load(book));
+    QVERIFY(step([this] { return m_browser->GoBack(); }));
+
+    BookView *view = m_browser->bookView();
+    for (int menus = 0; menus < 2; ++menus) {
+        const QPoint click(50, 50);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, view->viewport()->mapToGlobal(click));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menuItem(menu, name), inMenu ? command : nullptr);
+        menu->close();
+    }
+    // The offscreen screen gives the window back no activation when its menu closes.
+    m_browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+    if (key.isEmpty())
+        return;
+    QCOMPARE(command->shortcut(), key);
+    QSignalSpy triggered(command, &QAction::triggered);
+    view->setFocus();
+    QTest::keySequence(view, key);
+    QCOMPARE(triggered.size(), 1);
+    if (!onWebPages)
+        return;
+    if (m_browser->findDialog())
+        m_browser->findDialog()->close();
+    m_browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+
+    const QString web = dataAddress(QStringLiteral("<title>web</title><p>A web page</p>"));
+    QVERIFY(step([&] { return m_browser->Navigate2(web); }));
+    QVERIFY(step([&] { return m_browser->Navigate2(web); }));
+    QVERIFY(step([this] { return m_browser->GoBack(); }));
+    QVERIFY(!m_browser->showsBook());
+    QVERIFY(m_browser->webView()->actions().contains(command));
+    QWidget *page = m_browser->webView()->focusProxy();
+    QVERIFY(page);
+    page->setFocus();
+    QCOMPARE(QApplication::focusWidget(), page);
+    QTest::keySequence(page, key);
+    QCOMPARE(triggered.size(), 2);
 }
 
 // What assistive technology is told of the view and everything in it: the objects that say they
