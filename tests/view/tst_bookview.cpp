@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <QStandardPaths>
 #include <QWebEngineView>
 
@@ -315,6 +316,18 @@ void tst_BookView::textSizeFollowsTheZoomCommand()
     QString address = StartPage::address(QStringLiteral(AMBERVALE_BINARY));
     QVERIFY(m_browser->Navigate(address));
     QCOMPARE(surface->document()->defaultFont().pixelSize(), qRound(16 * 1.5));
+
+    // Ctrl with the wheel is not a size of its own, past the largest, in another typeface.
+    const QFont font = surface->font();
+    const QFont text = surface->document()->defaultFont();
+    for (int turn = 0; turn < 10; ++turn) {
+        const QPointF at(100, 100);
+        QWheelEvent wheel(at, surface->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface->viewport(), &wheel);
+    }
+    QCOMPARE(surface->font(), font);
+    QCOMPARE(surface->document()->defaultFont(), text);
 }
 
 void tst_BookView::readingPlaceIsScrolledIntoView()

@@ -15,6 +15,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <optional>
@@ -548,6 +549,17 @@ void BookView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// The text's size is the reader's Font Size: the text's own zoom, Ctrl with the wheel, would go
+// past the largest and the smallest, and lose the book's typefaces on the way.
+void BookView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QTextEdit::wheelEvent(event);
 }
 
 void BookView::mousePressEvent(QMouseEvent *event)
