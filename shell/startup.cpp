@@ -57,6 +57,10 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
     // On Linux the engine hides the page from screen readers unless asked; the book is the
     // program, so a screen reader must reach it.
     qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    // The toolkit asks the desktop once, as it starts, whether assistive technology is wanted,
+    // and never again: a screen reader turned on while the program runs would find nothing of
+    // it. As a GTK program is, it is always there for one on the desktop's accessibility bus.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     AccessibleApplication::install();
     if (const QString problem = StartupCheck::displayProblem(environment); !problem.isEmpty()) {
         StartupCheck::report(problem, false);

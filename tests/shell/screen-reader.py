@@ -3,10 +3,11 @@
 accessibility bus, a virtual screen with a window manager), speaking to the stand-in speech
 server of tests/speech, which records every word. The reader is driven with the keys a blind
 reader uses, and what Orca says is checked after each. It runs twice: once with Orca started
-alone, as from a terminal (the accessibility bus says only that it is enabled), and once as a
-desktop starts it (the bus also says a screen reader is enabled).
+alone, as from a terminal (the accessibility bus says only that it is enabled), once as a
+desktop starts it (the bus also says a screen reader is enabled), and once turned on the
+desktop's way while the reader already runs, with the caret moved on.
 
-    /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table] [--alone | --desktop]
+    /usr/bin/python3 tests/shell/screen-reader.py PROGRAM [--table] [--alone | --desktop | --later]
 
 --table prints what Orca said at each step instead of checking it. Exits 77 (skipped) where
 Orca or the session's tools are not installed, or where an Orca of the user's own runs (it is left alone).
@@ -33,6 +34,7 @@ INSIDE = "AMBERVALE_SCREEN_READER_SESSION"
 # refuses to start or, with --replace, kills the first. Sessions of this test (from other builds
 # of the program too) take turns through this lock.
 TURNS = "/tmp/ambervale-screen-reader.lock"
+WAYS = ("alone", "desktop", "later")
 
 
 def skip(reason):
@@ -163,7 +165,23 @@ def lines_of(said):
     return [text.strip() for text in said if text.strip()]
 
 
-def run_session(program, table, desktop):
+def wait_for_main_window(timeout):
+    """Without a screen reader to hear it: the program's main window, larger than the splash."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Ambervale$"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+        for window in found:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True).stdout
+            if any(line.startswith("WIDTH=") and int(line[6:]) > 450 for line in geometry.split()):
+                return True
+        time.sleep(0.2)
+    return False
+
+
+def run_session(program, table, way):
+    desktop = way == "desktop"
     work = os.environ["AMBERVALE_SCREEN_READER_WORK"]
     debug = os.environ.get("SCREEN_READER_DEBUG")
     processes = []
@@ -187,21 +205,24 @@ def run_session(program, table, desktop):
         speech = Speech(work)
         processes.append(speech.process)
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + speech.socket
-        orca = ["orca"] + (["--debug-file=" + debug] if debug else [])
-        orca_log = open(os.path.join(work, "orca.log"), "w")
-        start(orca, stdout=orca_log, stderr=subprocess.STDOUT)
-        if not speech.wait_for(lambda: speech.said(0), 60):
-            print("FAIL: Orca said nothing when it started; its output:")
-            with open(os.path.join(work, "orca.log")) as log:
-                print(log.read()[-2000:])
-            return 1
-        speech.settle(1.0, 10)
-        orca_client = speech.records[0].get("client")
 
-        since = speech.mark()
-        program_log = open(os.path.join(work, "program.log"), "w")
-        reader = start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stdout=program_log,
-                       stderr=subprocess.STDOUT)
+        def start_reader():
+            program_log = open(os.path.join(work, "program.log"), "w")
+            return start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stdout=program_log,
+                         stderr=subprocess.STDOUT)
+
+        def start_orca():
+            orca = ["orca"] + (["--debug-file=" + debug] if debug else [])
+            orca_log = open(os.path.join(work, "orca.log"), "w")
+            start(orca, stdout=orca_log, stderr=subprocess.STDOUT)
+            if not speech.wait_for(lambda: speech.said(0), 60):
+                print("FAIL: Orca said nothing when it started; its output:")
+                with open(os.path.join(work, "orca.log")) as log:
+                    print(log.read()[-2000:])
+                return None
+            speech.settle(1.0, 10)
+            return speech.records[0].get("client")
+
         steps = []
 
         def keys(name, *presses, held=None, quiet=1.5, timeout=30, silent=False):
@@ -223,6 +244,50 @@ def run_session(program, table, desktop):
             said = speech.said(since)
             steps.append((name, said))
             return said
+
+        def report(how, what):
+            if table:
+                for name, said in steps:
+                    print("%s: %s" % (name, " | ".join(text.strip() for text in said if text.strip())))
+            for failure in failures:
+                print("FAIL: " + failure)
+            if not failures:
+                print("PASS (Orca %s): %s" % (how, what))
+            return 1 if failures else 0
+
+        if way == "later":
+            # The reader reads without a screen reader, then turns one on as the desktop does:
+            # Orca reads on from where the caret is, by arrows and by Say All.
+            reader = start_reader()
+            if not wait_for_main_window(90):
+                print("FAIL: the main window did not show")
+                return 1
+            for _ in range(4):
+                subprocess.run(["xdotool", "key", "Down"])
+            start_accessibility_bus(True)
+            if not start_orca():
+                return 1
+            failures.check(reader.poll() is None, "the program ended when the screen reader was turned on")
+            failures.check(lines_of(keys("Down once Orca runs", "Down")) == [BOOK_TOP[4]],
+                           "the first Down with Orca on did not read the line below the caret's place: %s"
+                           % steps[-1][1])
+            failures.check(lines_of(keys("Up once Orca runs", "Up")) == [BOOK_TOP[3]], "Up did not read the line before")
+            since = speech.mark()
+            subprocess.run(["xdotool", "key", "KP_Add"])
+            speech.wait_for(lambda: "This is a small book" in " ".join(speech.said(since)), 30)
+            subprocess.run(["xdotool", "key", "Control_L"])
+            speech.settle(1.0, 10)
+            steps.append(("Say All", speech.said(since)))
+            text = " ".join(speech.said(since))
+            failures.check("A Word Before You Begin" in text and "This is a small book" in text,
+                           "Say All did not read on through the book: %r" % text[:300])
+            return report("turned on while the reader ran", "Orca read on by lines and Say All from the caret's place")
+
+        orca_client = start_orca()
+        if not orca_client:
+            return 1
+        since = speech.mark()
+        reader = start_reader()
 
         # The splash, then the main window with the focus in the book: its first line is read,
         # not the whole book.
@@ -397,18 +462,11 @@ def run_session(program, table, desktop):
         failures.check(any(r["event"] in ("cancel", "stop") and r.get("client") in clients
                            for r in speech.records[stop:]), "Escape did not stop the reading")
 
-        if table:
-            for name, said in steps:
-                print("%s: %s" % (name, " | ".join(text.strip() for text in said if text.strip())))
-        for failure in failures:
-            print("FAIL: " + failure)
-        if not failures:
-            print("PASS (Orca %s): Orca read the book by lines, characters, words and Say All, its empty "
-                  "lines as blank, the window's title from the book, the link as a link, the page it opened "
-                  "and the book again on Back, the line Find landed on, Contents and Colours in the book's "
-                  "menu, and Read Aloud spoke from the caret"
-                  % ("turned on the desktop's way" if desktop else "started alone"))
-        return 1 if failures else 0
+        return report("turned on the desktop's way" if desktop else "started alone",
+                      "Orca read the book by lines, characters, words and Say All, its empty lines as blank, the "
+                      "window's title from the book, the link as a link, the page it opened and the book again on "
+                      "Back, the line Find landed on, Contents and Colours in the book's menu, and Read Aloud spoke "
+                      "from the caret")
     finally:
         for process in reversed(processes):
             if process.poll() is None:
@@ -427,7 +485,7 @@ def main():
     program = sys.argv[1]
     table = "--table" in sys.argv[2:]
     if os.environ.get(INSIDE):
-        return run_session(program, table, os.environ[INSIDE] == "desktop")
+        return run_session(program, table, os.environ[INSIDE])
     check_tools()
     turns = open(TURNS, "a")
     fcntl.flock(turns, fcntl.LOCK_EX)
@@ -436,7 +494,7 @@ def main():
     if others:
         skip("an Orca of this user's own is running (process %s): Orca runs once for a user, and this "
              "test does not end a reader's screen reader" % ", ".join(others))
-    ways = [way for way in ("alone", "desktop") if "--" + way in sys.argv[2:]] or ["alone", "desktop"]
+    ways = [way for way in WAYS if "--" + way in sys.argv[2:]] or list(WAYS)
     status = 0
     for way in ways:
         status = status or run_fresh_session(program, way)
