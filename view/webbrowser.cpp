@@ -125,10 +125,10 @@ void WebBrowser::makeCommands()
     m_startPage = command("startPage", tr("Start Page"), Qt::ALT | Qt::Key_Home, &DocumentView::startPageRequested);
     m_find = command("find", tr("Find"), Qt::CTRL | Qt::Key_F, &WebBrowser::showFindDialog);
     // The next and the previous chapter, a larger step than Page Down and Page Up.
-    m_nextChapter = command("nextChapter", tr("Next Chapter"), Qt::CTRL | Qt::Key_PageDown,
-                            [this] { m_contents->goToNext(); });
-    m_previousChapter = command("previousChapter", tr("Previous Chapter"), Qt::CTRL | Qt::Key_PageUp,
-                                [this] { m_contents->goToPrevious(); });
+    QAction *nextChapter = command("nextChapter", tr("Next Chapter"), Qt::CTRL | Qt::Key_PageDown,
+                                   [this] { m_contents->goToNext(); });
+    QAction *previousChapter = command("previousChapter", tr("Previous Chapter"), Qt::CTRL | Qt::Key_PageUp,
+                                       [this] { m_contents->goToPrevious(); });
     m_read = command("readAloud", tr("Read Aloud"), {}, [this] { m_readAloud->start(); });
     // Escape is the book's own key only while something is being read.
     m_stopReading = command("stopReading", tr("Stop Reading"), Qt::Key_Escape, [this] { m_readAloud->stop(); });
@@ -139,7 +139,7 @@ void WebBrowser::makeCommands()
     m_readAloudNote->setObjectName(QStringLiteral("readAloudNote"));
     m_readAloudNote->setEnabled(false);
 
-    m_book->addActions({m_back, m_forward, m_startPage, m_find, m_nextChapter, m_previousChapter, m_stopReading});
+    m_book->addActions({m_back, m_forward, m_startPage, m_find, nextChapter, previousChapter, m_stopReading});
 }
 
 WebBrowser::~WebBrowser()

@@ -136,8 +136,6 @@ private:
     QAction *m_selectAll = nullptr;
     QAction *m_startPage = nullptr;
     QAction *m_find = nullptr;
-    QAction *m_nextChapter = nullptr;
-    QAction *m_previousChapter = nullptr;
     QAction *m_read = nullptr;
     QAction *m_stopReading = nullptr;
     QAction *m_readAloudNote = nullptr;

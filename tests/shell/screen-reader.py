@@ -245,6 +245,16 @@ def run_session(program, table, way):
             steps.append((name, said))
             return said
 
+        def say_all():
+            """Orca's Say All from the caret, until the book's first paragraph is read; what was said."""
+            since = speech.mark()
+            subprocess.run(["xdotool", "key", "KP_Add"])
+            speech.wait_for(lambda: "This is a small book, and it is meant to be read slowly."
+                            in " ".join(speech.said(since)), 30)
+            speech.settle(0.5, 2)
+            steps.append(("Say All", speech.said(since)))
+            return speech.said(since)
+
         def report(how, what):
             if table:
                 for name, said in steps:
@@ -272,13 +282,8 @@ def run_session(program, table, way):
                            "the first Down with Orca on did not read the line below the caret's place: %s"
                            % steps[-1][1])
             failures.check(lines_of(keys("Up once Orca runs", "Up")) == [BOOK_TOP[3]], "Up did not read the line before")
-            since = speech.mark()
-            subprocess.run(["xdotool", "key", "KP_Add"])
-            speech.wait_for(lambda: "This is a small book" in " ".join(speech.said(since)), 30)
+            text = " ".join(say_all())
             subprocess.run(["xdotool", "key", "Control_L"])
-            speech.settle(1.0, 10)
-            steps.append(("Say All", speech.said(since)))
-            text = " ".join(speech.said(since))
             failures.check("A Word Before You Begin" in text and "This is a small book" in text,
                            "Say All did not read on through the book: %r" % text[:300])
             return report("turned on while the reader ran", "Orca read on by lines and Say All from the caret's place")
@@ -322,14 +327,7 @@ def run_session(program, table, way):
                        "Control+Left did not read the word before")
 
         # Say All reads on from here to the end, and a key stops it where it is.
-        since = speech.mark()
-        subprocess.run(["xdotool", "key", "KP_Add"])
-        reading = lambda: " ".join(speech.said(since))
-        speech.wait_for(lambda: "This is a small book, and it is meant to be read slowly." in reading(), 30)
-        speech.settle(0.5, 2)
-        said_all = speech.said(since)
-        steps.append(("Say All", said_all))
-        text = " ".join(said_all)
+        text = " ".join(say_all())
         failures.check("A Word Before You Begin" in text
                        and text.find("A Word Before You Begin") < text.find("This is a small book"),
                        "Say All did not read on through the book")
