@@ -9,6 +9,7 @@
 #include "view/reading/bookcontents.h"
 #include "view/reading/readaloud.h"
 #include "view/book/bookview.h"
+#include "view/book/resscheme.h"
 #include "view/book/startpage.h"
 #include "view/webbrowser.h"
 
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <QStandardPaths>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // The book's pages are shown as text with a caret, for every reader: what a screen reader reads
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void surfaceFollowsTheViewsPages();
     void linksAreChosenWithTabAndFollowedWithReturn();
     void textSizeFollowsTheZoomCommand();
+    void titlePageStandsWhereABrowserPutsIt_data();
+    void titlePageStandsWhereABrowserPutsIt();
     void readingPlaceIsScrolledIntoView();
     void controlRightEndsAtTheEndOfTheWord();
     void selectAllAndCopyTakeTheSurfacesText();
@@ -328,6 +332,78 @@ void tst_BookView::textSizeFollowsTheZoomCommand()
     }
     QCOMPARE(surface->font(), font);
     QCOMPARE(surface->document()->defaultFont(), text);
+}
+
+void tst_BookView::titlePageStandsWhereABrowserPutsIt_data()
+{
+    QTest::addColumn<int>("level");
+    const char *names[] = {"smallest", "smaller", "medium", "larger", "largest"};
+    for (int level = 0; level < 5; ++level)
+        QTest::newRow(names[level]) << level;
+}
+
+// The title page's lines at the tops a browser gives them, at every text size: the first
+// screen looks as it always has, with the book's first heading on it.
+void tst_BookView::titlePageStandsWhereABrowserPutsIt()
+{
+    QFETCH(int, level);
+    const QStringList lines = {QStringLiteral("by"), QStringLiteral("Palendor"),
+                               QStringLiteral("This book may be copied"), QStringLiteral("More free e-books"),
+                               QStringLiteral("A Word Before You Begin"), QStringLiteral("This is a small book")};
+    m_browser->resize(1000, 700);
+    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, level));
+    BookView *surface = m_browser->bookView();
+    const int textSize = surface->document()->defaultFont().pixelSize();
+
+    QWebEngineView browser;
+    browser.page()->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, textSize);
+    browser.resize(surface->viewport()->width(), 700);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    const ResScheme::Page book = ResScheme::page(QUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
+    QSignalSpy loaded(browser.page(), &QWebEnginePage::loadFinished);
+    browser.setHtml(QString::fromLatin1(book.bytes));
+    QVERIFY(EngineWait::forSignals(loaded));
+    // A page that scrolls has its scroll bar beside the text: the same width for the text.
+    const int scrollBar = EngineWait::evaluate(browser.page(), QStringLiteral(
+            "window.innerWidth - document.documentElement.clientWidth")).toInt();
+    browser.resize(surface->viewport()->width() + scrollBar, 700);
+    QVERIFY(EngineWait::until([&] {
+        return EngineWait::evaluate(browser.page(), QStringLiteral("document.documentElement.clientWidth")).toInt()
+                == surface->viewport()->width();
+    }));
+    const QString tops = QStringLiteral(R"((function (lines) {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        const text = [];
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+            text.push(node);
+        return lines.map(line => {
+            for (const node of text) {
+                const at = node.data.indexOf(line);
+                if (at < 0)
+                    continue;
+                const range = document.createRange();
+                range.setStart(node, at);
+                range.setEnd(node, at + line.length);
+                return Math.round(range.getBoundingClientRect().top);
+            }
+            return -1;
+        });
+    })(%1))").arg(QStringLiteral("['") + lines.join(QStringLiteral("', '")) + QStringLiteral("']"));
+    const QVariantList expected = EngineWait::evaluate(browser.page(), tops).toList();
+    QCOMPARE(expected.size(), lines.size());
+
+    surface->verticalScrollBar()->setValue(0);
+    QStringList apart;
+    for (int i = 0; i < lines.size(); ++i) {
+        QTextCursor at = surface->document()->find(lines.at(i));
+        QVERIFY2(!at.isNull(), qPrintable(lines.at(i)));
+        at.setPosition(at.selectionStart());
+        const int top = surface->cursorRect(at).top();
+        if (qAbs(top - expected.at(i).toInt()) > 2)
+            apart.append(QStringLiteral("%1: %2 here, %3 in a browser").arg(lines.at(i)).arg(top).arg(expected.at(i).toInt()));
+    }
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
 }
 
 void tst_BookView::readingPlaceIsScrolledIntoView()

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,6 +75,179 @@ QString withShallowNesting(const QString &html)
     }
     shallow += QStringView(html).mid(from);
     return shallow;
+}
+
+// The size a browser gives the text, kept beside Qt's whole pixels.
+constexpr int browserSize = QTextFormat::UserProperty + 1;
+
+// A browser takes a face of a list only when it has that face itself, or one made to the same
+// measures; Qt would take whatever the system offers for the first name, here often an old
+// print face whose lines stand a fifth taller than the browser's.
+QStringList browserFamilies(const QStringList &families, const QStringList &installed)
+{
+    static const QHash<QString, QString> sameMeasures = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+    };
+    static const QStringList generic = {QStringLiteral("serif"), QStringLiteral("sans-serif"),
+                                        QStringLiteral("monospace"), QStringLiteral("cursive"),
+                                        QStringLiteral("fantasy")};
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const QString name = families.at(i).trimmed();
+        if (generic.contains(name, Qt::CaseInsensitive))
+            return families.mid(i);
+        if (installed.contains(name, Qt::CaseInsensitive))
+            return {name};
+        const QString alike = sameMeasures.value(name.toLower());
+        if (!alike.isEmpty() && installed.contains(alike, Qt::CaseInsensitive))
+            return {alike};
+    }
+    return families;
+}
+
+// The pixel size a browser gives a font size of 1 to 7 of the page's own, for a text size: its
+// own steps up to 16 pixels, a share of the text size above.
+qreal browserFontSize(int pageSize, int textSize)
+{
+    static const int steps[8][7] = {
+        {9, 9, 9, 11, 14, 18, 28}, {9, 9, 10, 12, 15, 20, 31}, {9, 9, 11, 13, 17, 22, 34},
+        {9, 10, 12, 14, 18, 24, 37}, {9, 10, 13, 16, 20, 26, 40}, {9, 11, 14, 17, 21, 28, 42},
+        {10, 12, 15, 17, 23, 30, 45}, {10, 13, 16, 18, 24, 32, 48},
+    };
+    static const qreal shares[7] = {0.75, 0.89, 1.0, 1.2, 1.5, 2.0, 3.0};
+    const int size = qBound(1, pageSize, 7);
+    if (textSize >= 9 && textSize <= 16)
+        return steps[textSize - 9][size - 1];
+    return textSize * shares[size - 1];
+}
+
+// A browser's line: the face's height above and below the line and its gap, each in whole
+// pixels. Its font sizes come in fractions of a pixel, a Qt font's in whole pixels: the face's
+// measures are taken large and brought down to the browser's size.
+int browserLineHeight(const QTextCharFormat &format, const QFont &text)
+{
+    constexpr int large = 1000;
+    QFont font = format.font().resolve(text);
+    const qreal size = format.hasProperty(browserSize) ? format.doubleProperty(browserSize) : QFontInfo(font).pixelSize();
+    font.setPixelSize(large);
+    const QFontMetricsF metrics(font);
+    const qreal scale = size / large;
+    return qRound(metrics.ascent() * scale) + qRound(metrics.descent() * scale) + qRound(metrics.leading() * scale);
+}
+
+// Laid out as a browser lays out a page: in its faces and font sizes, each line as tall as the
+// browser makes it. Qt rounds every line up to the next pixel, which over a page of lines
+// moves the text a line or more, and makes an empty line at least as tall as the text of its
+// block, where a browser makes it as tall as the line break on it. A line broken with a line
+// break becomes a block of its own, to have a height of its own.
+void layOutAsABrowser(QTextDocument *document)
+{
+    struct Span { int start; int end; QTextCharFormat format; };
+    struct Line { int start; int height; };
+    const QFont text = document->defaultFont();
+    const int textSize = text.pixelSize() > 0 ? text.pixelSize() : QFontInfo(text).pixelSize();
+    QList<Span> spans;
+    QList<int> breaks;
+    QList<Line> lines;
+    QHash<int, int> heights;
+    const QStringList installed = QFontDatabase::families();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        Line line{block.position(), 0};
+        bool picture = false;
+        QTextCharFormat last = block.charFormat();
+        const auto endLine = [&](int next, const QTextCharFormat &ending) {
+            if (line.height == 0)
+                line.height = browserLineHeight(ending, text);
+            if (!picture)
+                lines.append(line);
+            line = {next, 0};
+            picture = false;
+        };
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            QTextCharFormat format = part.charFormat();
+            bool changed = false;
+            if (format.hasProperty(QTextFormat::FontFamilies)) {
+                const QStringList families = format.fontFamilies().toStringList();
+                const QStringList taken = browserFamilies(families, installed);
+                changed = taken != families;
+                format.setFontFamilies(taken);
+            }
+            if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+                const int size = format.intProperty(QTextFormat::FontSizeAdjustment) + 3;
+                format.clearProperty(QTextFormat::FontSizeAdjustment);
+                const qreal pixels = browserFontSize(size, textSize);
+                format.setProperty(QTextFormat::FontPixelSize, qRound(pixels));
+                format.setProperty(browserSize, pixels);
+                changed = true;
+            }
+            if (changed)
+                spans.append({part.position(), part.position() + part.length(), format});
+            last = format;
+            auto height = heights.constFind(part.charFormatIndex());
+            if (height == heights.cend())
+                height = heights.insert(part.charFormatIndex(), browserLineHeight(format, text));
+            const QString words = part.text();
+            for (qsizetype at = 0; at < words.size(); ++at) {
+                if (words.at(at) == QChar::LineSeparator) {
+                    breaks.append(part.position() + int(at));
+                    endLine(part.position() + int(at) + 1, format);
+                } else {
+                    picture = picture || words.at(at) == QChar::ObjectReplacementCharacter;
+                    line.height = qMax(line.height, *height);
+                }
+            }
+        }
+        if (line.height > 0 || line.start > block.position())
+            endLine(0, last);
+    }
+
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (const Span &span : std::as_const(spans)) {
+        edit.setPosition(span.start);
+        edit.setPosition(span.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(span.format);
+    }
+    for (int at : std::as_const(breaks)) {
+        edit.setPosition(at);
+        edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = edit.charFormat();
+        const QTextBlockFormat block = edit.blockFormat();
+        edit.removeSelectedText();
+        edit.insertBlock(block, format);
+    }
+    for (const Line &line : std::as_const(lines)) {
+        edit.setPosition(line.start);
+        QTextBlockFormat format = edit.blockFormat();
+        format.setLineHeight(line.height, QTextBlockFormat::FixedHeight);
+        edit.setBlockFormat(format);
+    }
+    edit.endEditBlock();
+}
+
+// Every colour the page writes gives way to the reader's, as on a web page.
+void giveWayTo(const BookColours::Colours &colours, QTextDocument *document)
+{
+    struct Part { int start; int end; bool link; };
+    QList<Part> parts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            parts.append({part.position(), part.position() + part.length(), part.charFormat().isAnchor()});
+        }
+    }
+    QTextCursor span(document);
+    span.beginEditBlock();
+    for (const Part &part : std::as_const(parts)) {
+        span.setPosition(part.start);
+        span.setPosition(part.end, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(part.link ? colours.link : colours.text);
+        span.mergeCharFormat(format);
+    }
+    span.endEditBlock();
 }
 
 QAccessibleInterface *accessibleBookView(const QString &, QObject *object)
@@ -183,6 +358,7 @@ std::unique_ptr<QTextDocument> BookView::printableDocument(bool selectionOnly) c
     auto printable = std::make_unique<BookDocument>();
     printable->setDefaultFont(document()->defaultFont());
     printable->setHtml(m_html);
+    layOutAsABrowser(printable.get());
     const QTextCursor chosen = textCursor();
     if (!selectionOnly || !chosen.hasSelection())
         return printable;
@@ -194,6 +370,7 @@ std::unique_ptr<QTextDocument> BookView::printableDocument(bool selectionOnly) c
     auto selection = std::make_unique<BookDocument>();
     selection->setDefaultFont(document()->defaultFont());
     selection->setHtml(html);
+    layOutAsABrowser(selection.get());
     return selection;
 }
 
@@ -242,27 +419,34 @@ FindTarget::Result BookView::find(const QString &text, FindTarget::Step step, bo
 
 void BookView::render()
 {
-    setHtml(m_html);
-    if (!m_colours.text.isValid())
-        return;
-    // Every colour the book writes gives way, as on the page.
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment part = fragment.fragment();
-            QTextCursor span(document());
-            span.setPosition(part.position());
-            span.setPosition(part.position() + part.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setForeground(part.charFormat().isAnchor() ? m_colours.link : m_colours.text);
-            span.mergeCharFormat(format);
-        }
-    }
+    // Made apart and shown when done: every change to a shown text is told to the view, which
+    // for a page of many lines costs seconds.
+    auto *page = new BookDocument(this);
+    page->setDocumentMargin(document()->documentMargin());
+    page->setDefaultFont(document()->defaultFont());
+    page->setUndoRedoEnabled(false);
+    page->setHtml(m_html);
+    layOutAsABrowser(page);
+    if (m_colours.text.isValid())
+        giveWayTo(m_colours, page);
+    QTextDocument *shown = document();
+    setDocument(page);
+    if (shown->parent() == this)
+        shown->deleteLater();
+    // A new text starts at its top, as setting a text does.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void BookView::setColours(const BookColours::Colours &colours)
 {
     m_colours = colours;
     paintColours();
+    renderAgain();
+}
+
+void BookView::renderAgain()
+{
     if (m_html.isEmpty())
         return;
     // The same text again: the reader keeps the caret, the selection and the place.
@@ -413,6 +597,8 @@ void BookView::setTextSize(int pixelSize)
     QFont font(serif.defaultFamily());
     font.setPixelSize(pixelSize);
     document()->setDefaultFont(font);
+    // The page's own sizes and its lines follow the text size.
+    renderAgain();
 }
 
 QList<BookView::Link> BookView::links() const

@@ -87,6 +87,7 @@ private:
     void forgetChosen();
     void follow(const Link &link);
     void render();
+    void renderAgain();
     void paintColours();
     void showMarks();
     void tellFocus();
