@@ -21,6 +21,7 @@ private Q_SLOTS:
     void cleanup();
     void linesReadAsTheBookHasThem_data();
     void linesReadAsTheBookHasThem();
+    void sentencesReadOnThroughTheBook();
     void caretAfterTheLastCharacter_data();
     void caretAfterTheLastCharacter();
 
@@ -120,6 +121,31 @@ void tst_AccessibleBookView::linesReadAsTheBookHasThem()
     QCOMPARE(spokenLine(accessible).trimmed(), said);
     // Where it reads is where the caret is.
     QVERIFY(accessible->characterRect(accessible->cursorPosition()).intersects(caretBox()));
+}
+
+// A screen reader's Say All asks for the sentence at its place and goes on from the sentence's
+// end: from the link over the empty lines, the heading and into the book's first paragraph.
+void tst_AccessibleBookView::sentencesReadOnThroughTheBook()
+{
+    QAccessibleTextInterface *accessible = text();
+    QVERIFY(accessible);
+    int offset = m_view->toPlainText().indexOf(QStringLiteral("More free e-books"));
+    QVERIFY(offset > 0);
+    QStringList read;
+    while (read.size() < 10 && !read.join(u' ').contains(QStringLiteral("This is a small book"))) {
+        int start = -1;
+        int end = -1;
+        const QString sentence = accessible->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+        QVERIFY2(end > offset, qPrintable(QStringLiteral("stuck at %1 after %2").arg(offset).arg(read.join(u'|'))));
+        QVERIFY(start <= offset);
+        read.append(sentence.simplified());
+        offset = end;
+    }
+    read.removeAll(QString());
+    QVERIFY2(read.size() >= 3, qPrintable(read.join(u'|')));
+    QCOMPARE(read.at(0), QStringLiteral("More free e-books from Palendor"));
+    QCOMPARE(read.at(1), QStringLiteral("A Word Before You Begin"));
+    QVERIFY2(read.at(2).startsWith(QStringLiteral("This is a small book")), qPrintable(read.join(u'|')));
 }
 
 // What a screen reader asks of the caret at the end: its line, its character's place on the

@@ -140,7 +140,15 @@ QString AccessibleBookView::text(int startOffset, int endOffset) const
 
 std::pair<int, int> AccessibleBookView::pieceAt(int offset, QAccessible::TextBoundaryType boundaryType) const
 {
-    const QPair<int, int> piece = QAccessible::qAccessibleTextBoundaryHelper(cursorAt(offset), boundaryType);
+    QPair<int, int> piece = QAccessible::qAccessibleTextBoundaryHelper(cursorAt(offset), boundaryType);
+    // A line broken with a line break is a paragraph of its own. A sentence goes on over the
+    // break that ends it and the empty lines after it, as over line breaks in one paragraph: a
+    // screen reader reading on by sentences goes on from its end.
+    if (boundaryType == QAccessible::SentenceBoundary && piece.first >= 0) {
+        const int count = characterCount();
+        while (piece.second < count && view()->document()->characterAt(piece.second) == QChar::ParagraphSeparator)
+            ++piece.second;
+    }
     return {piece.first, piece.second};
 }
 
