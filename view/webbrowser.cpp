@@ -11,6 +11,7 @@
 #include "view/reading/readaloud.h"
 #include "view/book/resscheme.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,14 +20,16 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QTimer>
-
-#include <cmath>
-#include <utility>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -129,7 +132,7 @@ void WebBrowser::makeCommands()
                                    [this] { m_contents->goToNext(); });
     QAction *previousChapter = command("previousChapter", tr("Previous Chapter"), Qt::CTRL | Qt::Key_PageUp,
                                        [this] { m_contents->goToPrevious(); });
-    m_read = command("readAloud", tr("Read Aloud"), {}, [this] { m_readAloud->start(); });
+    m_read = command("readAloud", tr("Read Aloud"), {}, &WebBrowser::readAloudOnceBack);
     // Escape is the book's own key only while something is being read.
     m_stopReading = command("stopReading", tr("Stop Reading"), Qt::Key_Escape, [this] { m_readAloud->stop(); });
     m_stopReading->setEnabled(false);
@@ -560,6 +563,13 @@ void WebBrowser::showContextMenu(const QPoint &globalPosition)
     menu->addActions({m_back, m_forward, m_copy, m_selectAll});
     if (showsBook())
         addReadingItems(menu);
+    // Qt keeps an item's accessible interface by its action, with the first menu that showed
+    // it: met again in this menu, the commands would stand in one long closed, and a screen
+    // reader would hear nothing of them.
+    for (QAction *item : menu->actions()) {
+        if (QAccessibleInterface *met = QAccessible::queryAccessibleInterface(item))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
+    }
     menu->popup(globalPosition);
     // From the keyboard, on its first item, as a menu bar's menu opens: a screen reader reads
     // the menu as it opens, where it would otherwise hear nothing until the first Down.
@@ -606,6 +616,31 @@ void WebBrowser::addReadingItems(QMenu *menu)
     m_readAloudNote->setText(why);
     if (!why.isEmpty())
         menu->addAction(m_readAloudNote);
+}
+
+// Chosen from a menu, the reading starts once the window has the keyboard back: a screen reader
+// tells of the window and of the book as the menu closes, and would talk over the first
+// sentence. A window that does not come back in a second does not hold the reading up.
+void WebBrowser::readAloudOnceBack()
+{
+    QWindow *own = window()->windowHandle();
+    if (!own || QGuiApplication::focusWindow() == own) {
+        m_readAloud->start();
+        return;
+    }
+    auto *waiting = new QObject(this);
+    const auto started = std::make_shared<bool>(false);
+    const auto start = [this, waiting, started] {
+        if (std::exchange(*started, true))
+            return;
+        waiting->deleteLater();
+        QTimer::singleShot(0, m_readAloud, &ReadAloud::start);
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [own, start](QWindow *now) {
+        if (now == own)
+            start();
+    });
+    QTimer::singleShot(1000, waiting, start);
 }
 
 void WebBrowser::showFindDialog()

@@ -115,6 +115,7 @@ private:
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
+    void readAloudOnceBack();
     void makeCommands();
     QWidget *shownView() const;
 

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void selectAllAndCopyTakeTheSurfacesText();
     void contextMenuOffersTheReadingItems_data();
     void contextMenuOffersTheReadingItems();
+    void contextMenuIsReadAsTheMenuShownEachTime();
     void contentsPutsTheCaretOnTheHeading();
     void chapterKeysStepFromTheCaret();
     void coloursPaintTheSurface_data();
@@ -539,6 +540,35 @@ void tst_BookView::contextMenuOffersTheReadingItems()
     item(QStringLiteral("Copy"))->trigger();
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("A Word Before You Begin")));
     menu->close();
+}
+
+// The menu is made afresh each time from the same commands: assistive technology meets each
+// item in the menu on screen, not in the first one it met, long closed.
+void tst_BookView::contextMenuIsReadAsTheMenuShownEachTime()
+{
+    BookView *surface = showSurface();
+    QVERIFY(surface);
+    for (int time = 1; time <= 3; ++time) {
+        QMenu *menu = openContextMenu(surface);
+        QVERIFY(menu);
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(shown);
+        QCOMPARE(shown->childCount(), menu->actions().size());
+        for (int index = 0; index < shown->childCount(); ++index) {
+            QAccessibleInterface *item = shown->child(index);
+            QVERIFY(item && item->isValid());
+            QVERIFY2(item->parent() && item->parent()->object() == menu,
+                     qPrintable(QStringLiteral("time %1: %2 stands in another menu").arg(time).arg(item->text(QAccessible::Name))));
+            QCOMPARE(shown->indexOfChild(item), index);
+            QVERIFY2(!item->state().invisible, qPrintable(item->text(QAccessible::Name)));
+            const QAction *action = menu->actions().at(index);
+            QCOMPARE(item->state().focused, menu->activeAction() == action);
+            if (!action->isSeparator() && !action->menu())
+                QCOMPARE(item->rect().center(), menu->mapToGlobal(menu->actionGeometry(menu->actions().at(index)).center()));
+        }
+        menu->close();
+        QVERIFY(EngineWait::until([&] { return !QApplication::activePopupWidget(); }));
+    }
 }
 
 // Chosen from Contents, a heading comes to the top of the surface with the caret on it, where
