@@ -25,10 +25,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QWindow>
 
 #include <cmath>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -132,7 +130,7 @@ void WebBrowser::makeCommands()
                                    [this] { m_contents->goToNext(); });
     QAction *previousChapter = command("previousChapter", tr("Previous Chapter"), Qt::CTRL | Qt::Key_PageUp,
                                        [this] { m_contents->goToPrevious(); });
-    m_read = command("readAloud", tr("Read Aloud"), {}, &WebBrowser::readAloudOnceBack);
+    m_read = command("readAloud", tr("Read Aloud"), {}, [this] { m_readAloud->start(); });
     // Escape is the book's own key only while something is being read.
     m_stopReading = command("stopReading", tr("Stop Reading"), Qt::Key_Escape, [this] { m_readAloud->stop(); });
     m_stopReading->setEnabled(false);
@@ -616,31 +614,6 @@ void WebBrowser::addReadingItems(QMenu *menu)
     m_readAloudNote->setText(why);
     if (!why.isEmpty())
         menu->addAction(m_readAloudNote);
-}
-
-// Chosen from a menu, the reading starts once the window has the keyboard back: a screen reader
-// tells of the window and of the book as the menu closes, and would talk over the first
-// sentence. A window that does not come back in a second does not hold the reading up.
-void WebBrowser::readAloudOnceBack()
-{
-    QWindow *own = window()->windowHandle();
-    if (!own || QGuiApplication::focusWindow() == own) {
-        m_readAloud->start();
-        return;
-    }
-    auto *waiting = new QObject(this);
-    const auto started = std::make_shared<bool>(false);
-    const auto start = [this, waiting, started] {
-        if (std::exchange(*started, true))
-            return;
-        waiting->deleteLater();
-        QTimer::singleShot(0, m_readAloud, &ReadAloud::start);
-    };
-    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [own, start](QWindow *now) {
-        if (now == own)
-            start();
-    });
-    QTimer::singleShot(1000, waiting, start);
 }
 
 void WebBrowser::showFindDialog()

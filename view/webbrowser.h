@@ -115,7 +115,6 @@ private:
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();
-    void readAloudOnceBack();
     void makeCommands();
     QWidget *shownView() const;
 

@@ -63,8 +63,6 @@ private Q_SLOTS:
     void readsFromTheTopOfTheViewInEnglish();
     void readsFromTheSelection();
     void highlightsTheSentenceAndKeepsItInView();
-    void chosenFromAMenuStartsOnceTheWindowIsBack_data();
-    void chosenFromAMenuStartsOnceTheWindowIsBack();
     void stops_data();
     void stops();
     void anotherChapterIsReadNext();
@@ -259,41 +257,6 @@ void tst_ReadAloud::highlightsTheSentenceAndKeepsItInView()
     m_browser->readAloud()->stop();
     QVERIFY(book->extraSelections().isEmpty());
     ENGINE_TRY_COMPARE(tintedPixels(book->viewport()->grab().toImage()), 0);
-}
-
-void tst_ReadAloud::chosenFromAMenuStartsOnceTheWindowIsBack_data()
-{
-    QTest::addColumn<bool>("comesBack");
-    QTest::newRow("the window comes back") << true;
-    QTest::newRow("the window stays away") << false;
-}
-
-// As a menu closes, the window gets the keyboard back and a screen reader tells of it: the
-// reading starts after that, not under it, and not never.
-void tst_ReadAloud::chosenFromAMenuStartsOnceTheWindowIsBack()
-{
-    QFETCH(bool, comesBack);
-    QVERIFY(startStandIn(1));
-    QVERIFY(loadBook());
-    auto *read = m_browser->findChild<QAction *>(QStringLiteral("readAloud"));
-    QVERIFY(read);
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-
-    read->trigger();
-    EngineWait::idle(300);
-    QVERIFY(!m_browser->readAloud()->isReading());
-    QVERIFY(m_standIn->spoken().isEmpty());
-    if (comesBack) {
-        m_browser->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
-    }
-    QVERIFY(EngineWait::until([this] { return m_browser->readAloud()->isReading(); }, 5000));
-    QVERIFY(waitForSpoken(1));
-    QCOMPARE(m_standIn->spoken().at(0), QStringLiteral("The Lamp in the Window"));
-    m_browser->readAloud()->stop();
 }
 
 void tst_ReadAloud::stops_data()
