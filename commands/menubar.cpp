@@ -12,6 +12,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
     : QObject(&bar)
@@ -25,6 +26,21 @@ MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
     createViewMenu();
     createOptionsMenu();
     createBarCommands();
+    // F10 opens the first menu on its first item, as on the desktop's own programs: the
+    // keyboard's way into the menus that a screen reader's users know, and one that reads the
+    // menu as it opens.
+    auto *firstMenu = new QShortcut(QKeySequence(Qt::Key_F10), &m_bar);
+    firstMenu->setObjectName(QStringLiteral("firstMenuShortcut"));
+    firstMenu->setContext(Qt::WindowShortcut);
+    connect(firstMenu, &QShortcut::activated, this, &MenuBar::openFirstMenu);
+}
+
+void MenuBar::openFirstMenu()
+{
+    QAction *file = mnuFile->action();
+    m_bar.setActiveAction(file);
+    if (QMenu *menu = file->menu(); menu && menu->isVisible() && !menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().constFirst());
 }
 
 MenuItem *MenuBar::fontSizeItem(qint16 index) const

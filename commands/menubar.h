@@ -47,6 +47,7 @@ private:
     void createViewMenu();
     void createOptionsMenu();
     void createBarCommands();
+    void openFirstMenu();
 
     void mnuFilePrintPreview_Click();
     void mnuFilePrint_Click();

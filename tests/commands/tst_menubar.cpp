@@ -8,6 +8,7 @@
 #include "shell/form1.h"
 #include "shell/toolbar.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void aboutShowsOneBox();
     void exitEndsTheProgramWithTheAboutBoxOpen();
     void findFromMenuAndToolbarAlike();
+    void f10OpensTheFirstMenuOnItsFirstItem();
     void keyboardModeMarksItsItem_data();
     void keyboardModeMarksItsItem();
 };
@@ -196,6 +198,32 @@ void tst_MenuBar::keyboardModeMarksItsItem_data()
     QTest::addColumn<bool>("dark");
     QTest::newRow("light desktop") << false;
     QTest::newRow("dark desktop") << true;
+}
+
+// F10, wherever the keyboard is in the window, opens File on Print Preview; Down goes on to
+// Print, Escape closes the menu and the keyboard is where it was.
+void tst_MenuBar::f10OpensTheFirstMenuOnItsFirstItem()
+{
+    TestPlatform platform;
+    Form1 form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(form.windowHandle(), Qt::Key_F10);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->menuAction(), form.menus()->mnuFile->action());
+    QCOMPARE(menu->activeAction(), form.menus()->mnuFilePrintPreview->action());
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(menu)->child(0);
+    QVERIFY(item && item->state().focused);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), form.menus()->mnuFilePrint->action());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(platform.recordingView()->calls.filter(QStringLiteral("ExecWB")), QStringList());
 }
 
 // Alt gives the bar the keyboard on File; Right four times moves it to Find, and Return runs
