@@ -462,11 +462,29 @@ def run_session(program, table, way):
         failures.check(any(r["event"] in ("cancel", "stop") and r.get("client") in clients
                            for r in speech.records[stop:]), "Escape did not stop the reading")
 
+        # The menu bar from the keyboard: F10 opens File on its first item, and the dialogs its
+        # items open are read as they open; the print dialog names the printer chosen.
+        opened = " ".join(keys("F10", "F10"))
+        failures.check("Print Preview" in opened, "F10 did not read the first menu's first item: %r" % opened)
+        preview = " ".join(keys("Return on Print Preview", "Return", quiet=2.5, timeout=60))
+        failures.check("Print Preview" in preview and "dialog" in preview,
+                       "Print Preview was not read as it opened: %r" % preview)
+        keys("Escape from Print Preview", "Escape", quiet=2.0)
+        keys("F10 again", "F10")
+        keys("Down to Print", "Down")
+        printing = [text.strip() for text in keys("Return on Print", "Return", quiet=2.5, timeout=60) if text.strip()]
+        # The printer chosen is said after the list's name: "Print to File (PDF)" where no
+        # printer is set up.
+        name = next((at for at, text in enumerate(printing) if text.startswith("Name:")), len(printing))
+        failures.check("Print dialog." in printing and name + 1 < len(printing),
+                       "Print was not read with its printer as it opened: %r" % printing)
+        keys("Escape from Print", "Escape", quiet=2.0)
+
         return report("turned on the desktop's way" if desktop else "started alone",
                       "Orca read the book by lines, characters, words and Say All, its empty lines as blank, the "
                       "window's title from the book, the link as a link, the page it opened and the book again on "
                       "Back, the line Find landed on, Contents and Colours in the book's menu, and Read Aloud spoke "
-                      "from the caret")
+                      "from the caret, and F10 opened the menus, whose Print Preview and Print were read as they opened")
     finally:
         for process in reversed(processes):
             if process.poll() is None:
