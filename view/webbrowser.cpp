@@ -414,7 +414,31 @@ void WebBrowser::webLoadFinished(bool ok)
         m_history[m_current].title = m_page->title();
     // The engine moves no focus when its page comes: the reader would hear nothing of it.
     announce(title().isEmpty() ? url().toDisplayString() : title());
+    announceFirstLine();
     Q_EMIT loadFinished(ok);
+}
+
+// After its name, a page's first line, as a screen reader reads a document that opens: the
+// engine tells it nothing of its own.
+void WebBrowser::announceFirstLine()
+{
+    QPointer<QWebEnginePage> page = m_page;
+    const QUrl shown = m_page->url();
+    m_page->toPlainText([this, page, shown](const QString &text) {
+        // A page that goes answers with nothing, on its way out.
+        if (text.isEmpty() || !page || page != m_page || page->url() != shown || showsBook())
+            return;
+        const QStringList lines = text.split(u'\n');
+        for (const QString &line : lines) {
+            const QString said = line.simplified();
+            if (said.isEmpty())
+                continue;
+            // With the name again: told twice at once, a screen reader reads the last one twice.
+            if (said != title())
+                announce(title().isEmpty() ? said.left(300) : title() + QStringLiteral(". ") + said.left(300));
+            return;
+        }
+    });
 }
 
 // Only to a reader who sees the view: the first page comes before the window shows.

@@ -112,6 +112,7 @@ private:
     void placePage();
     void setTextSize(int level);
     void announce(const QString &text);
+    void announceFirstLine();
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();

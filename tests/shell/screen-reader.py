@@ -379,6 +379,9 @@ def run_session(program, table, way):
         opened = speech.said(since)
         steps.append(("Return on the link", opened))
         failures.check("notification" in " ".join(opened), "the page the link opened was not announced: %r" % opened)
+        # After its name, its first line ("This site can't be reached" with no network).
+        notices = [text.strip().rstrip(". ") for text in opened if text.strip().startswith("notification")]
+        failures.check(any(". " in text for text in notices), "the page's first line was not read: %r" % opened)
         back = " ".join(keys("Alt+Left back to the book", "Left", held="alt", quiet=2.0))
         failures.check(BOOK_TOP[0] in back and "More free e-books from Palendor" in back,
                        "Back did not announce the book and the link: %r" % back)

@@ -689,6 +689,8 @@ void tst_WebBrowser::backReturnsToTheLinkFollowed()
     auto *announcer = m_browser->findChild<Announcer *>();
     QVERIFY(announcer);
     QCOMPARE(announcer->accessibleName(), QStringLiteral("web"));
+    // Then with its first line.
+    QVERIFY(EngineWait::until([announcer] { return announcer->accessibleName() == QStringLiteral("web. A web page"); }));
 
     QVERIFY(m_browser->GoBack());
     QVERIFY(loaded.wait(engineTimeout));
