@@ -335,9 +335,13 @@ def run_session(program, table, way):
         stop = speech.mark()
         subprocess.run(["xdotool", "key", "Control_L"])
         speech.settle(2.0, 10)
-        after_stop = [text for text in speech.said(stop) if text.strip() != "left control"]
         steps.append(("a key stops Say All", speech.said(stop)))
         failures.check(any(r["event"] == "cancel" for r in speech.records[stop:]), "the key did not stop the speech")
+        # What Orca had sent on before the key reached it is cut off by the key: only what it
+        # says once the key has stopped it would be reading going on.
+        cancel = next((at for at in range(stop, len(speech.records)) if speech.records[at]["event"] == "cancel"),
+                      len(speech.records))
+        after_stop = [text for text in speech.said(cancel) if text.strip() != "left control"]
         failures.check(not after_stop, "Say All went on after the key: %s" % after_stop)
         # The caret is where the reading stopped: the next line read is further on in the book.
         below = []
