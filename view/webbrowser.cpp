@@ -428,14 +428,18 @@ void WebBrowser::announceFirstLine()
         // A page that goes answers with nothing, on its way out.
         if (text.isEmpty() || !page || page != m_page || page->url() != shown || showsBook())
             return;
-        const QStringList lines = text.split(u'\n');
-        for (const QString &line : lines) {
-            const QString said = line.simplified();
+        const QString name = title().isEmpty() ? url().toDisplayString() : title();
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype end = text.indexOf(u'\n', from);
+            if (end < 0)
+                end = text.size();
+            const QString said = QStringView(text).mid(from, end - from).left(300).toString().simplified();
+            from = end + 1;
             if (said.isEmpty())
                 continue;
             // With the name again: told twice at once, a screen reader reads the last one twice.
-            if (said != title())
-                announce(title().isEmpty() ? said.left(300) : title() + QStringLiteral(". ") + said.left(300));
+            if (said != name)
+                announce(name + QStringLiteral(". ") + said);
             return;
         }
     });

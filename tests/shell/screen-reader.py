@@ -404,7 +404,8 @@ def run_session(program, table, way):
             """Opens the menu and goes down it to `name`; what was said on the way."""
             said = keys("Shift+F10", "shift+F10")
             # Each time: the menu is made afresh from the same commands.
-            failures.check(any(text.strip() for text in said), "Shift+F10 opened the menu in silence")
+            failures.check(any(text.strip() not in ("", "left shift", "F10", "shift") for text in said),
+                           "Shift+F10 opened the menu in silence")
             for _ in range(10):
                 if name in " ".join(said[-2:]):
                     return said

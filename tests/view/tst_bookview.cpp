@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextList>
 #include <QWheelEvent>
 #include <QStandardPaths>
 #include <QWebEngineSettings>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void surfaceFollowsTheViewsPages();
     void linksAreChosenWithTabAndFollowedWithReturn();
     void textSizeFollowsTheZoomCommand();
+    void lineBreaksStayInTheirParagraph();
     void titlePageStandsWhereABrowserPutsIt_data();
     void titlePageStandsWhereABrowserPutsIt();
     void readingPlaceIsScrolledIntoView();
@@ -298,6 +300,11 @@ void tst_BookView::linksAreChosenWithTabAndFollowedWithReturn()
     QTest::keyClick(surface, Qt::Key_Tab);
     QTest::keyClick(surface, Qt::Key_Tab);
     QCOMPARE(surface->chosenLink(), QString::fromLatin1(next + "#second"));
+    // A text size or colours chosen meanwhile lay the page out again: the link stays chosen.
+    QVERIFY(m_browser->ExecWB(DocumentView::Zoom, DocumentView::DoDefault, 3));
+    m_browser->colourChoices().at(2)->trigger();
+    QCOMPARE(surface->chosenLink(), QString::fromLatin1(next + "#second"));
+    QVERIFY(focusedLink());
     QSignalSpy loaded(m_browser.get(), &WebBrowser::loadFinished);
     QTest::keyClick(surface, Qt::Key_Return);
     QVERIFY(EngineWait::forSignals(loaded));
@@ -333,6 +340,36 @@ void tst_BookView::textSizeFollowsTheZoomCommand()
     }
     QCOMPARE(surface->font(), font);
     QCOMPARE(surface->document()->defaultFont(), text);
+}
+
+// Each line broken with a line break is laid out on its own, and stays in its paragraph: one
+// mark for a list item of two lines, at the same indent; a paragraph's space above and below
+// it, not between its lines.
+void tst_BookView::lineBreaksStayInTheirParagraph()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("broken"));
+    const QByteArray page = "<html><body><ul><li>one<br>two</li><li>three</li></ul>"
+                            "<p style='margin-top:30px; margin-bottom:40px'>first<br>second<br>third</p>end</body></html>" + QByteArray(1, '\0');
+    QFile book(program + QStringLiteral(".exe"));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.write(ElfFixture::elf(ElfFixture::table({{23, 1033, "D.HTM", page}})).bytes);
+    book.close();
+    QVERIFY(loadInto(m_browser.get(), StartPage::address(program)));
+    BookView *surface = m_browser->bookView();
+    const auto block = [surface](const char *text) { return surface->document()->find(QString::fromLatin1(text)).block(); };
+    QVERIFY(block("one").textList());
+    QCOMPARE(block("one").textList()->count(), 2);
+    QVERIFY(!block("two").textList());
+    const auto left = [surface](const QTextBlock &line) { return surface->cursorRect(QTextCursor(line)).left(); };
+    QCOMPARE(left(block("two")), left(block("one")));
+    QVERIFY(left(block("one")) > left(block("first")));
+    QCOMPARE(block("first").blockFormat().topMargin(), 30.0);
+    QCOMPARE(block("first").blockFormat().bottomMargin(), 0.0);
+    QCOMPARE(block("second").blockFormat().topMargin(), 0.0);
+    QCOMPARE(block("second").blockFormat().bottomMargin(), 0.0);
+    QCOMPARE(block("third").blockFormat().topMargin(), 0.0);
+    QCOMPARE(block("third").blockFormat().bottomMargin(), 40.0);
 }
 
 void tst_BookView::titlePageStandsWhereABrowserPutsIt_data()

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -214,9 +215,19 @@ void layOutAsABrowser(QTextDocument *document)
         edit.setPosition(at);
         edit.setPosition(at + 1, QTextCursor::KeepAnchor);
         const QTextCharFormat format = edit.charFormat();
-        const QTextBlockFormat block = edit.blockFormat();
+        // The paragraph goes on: its space below goes to its last line, its space above, first
+        // line's indent and list mark stay with its first, where a list's lines keep its indent.
+        QTextBlockFormat before = edit.blockFormat();
+        QTextBlockFormat after = before;
+        if (const QTextList *list = edit.currentList())
+            after.setIndent(after.indent() + list->format().indent());
+        after.clearProperty(QTextFormat::ObjectIndex);
+        after.setTopMargin(0);
+        after.setTextIndent(0);
+        before.setBottomMargin(0);
         edit.removeSelectedText();
-        edit.insertBlock(block, format);
+        edit.setBlockFormat(before);
+        edit.insertBlock(after, format);
     }
     for (const Line &line : std::as_const(lines)) {
         edit.setPosition(line.start);
@@ -454,11 +465,15 @@ void BookView::renderAgain()
     const int anchor = was.anchor();
     const int position = was.position();
     const int scrolled = verticalScrollBar()->value();
+    const Link chosen = m_chosen;
     render();
     QTextCursor caret(document());
     caret.setPosition(anchor);
     caret.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(caret);
+    // The new text moved the caret to its start, which lets go of a chosen link.
+    if (!chosen.href.isEmpty())
+        choose(chosen);
     verticalScrollBar()->setValue(scrolled);
     showMarks();
 }
@@ -596,6 +611,8 @@ void BookView::setTextSize(int pixelSize)
     serif.setStyleHint(QFont::Serif);
     QFont font(serif.defaultFamily());
     font.setPixelSize(pixelSize);
+    if (font == document()->defaultFont())
+        return;
     document()->setDefaultFont(font);
     // The page's own sizes and its lines follow the text size.
     renderAgain();
