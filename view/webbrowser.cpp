@@ -413,9 +413,14 @@ void WebBrowser::webLoadFinished(bool ok)
     if (m_current >= 0)
         m_history[m_current].title = m_page->title();
     // The engine moves no focus when its page comes: the reader would hear nothing of it.
-    announce(title().isEmpty() ? url().toDisplayString() : title());
+    announce(pageName());
     announceFirstLine();
     Q_EMIT loadFinished(ok);
+}
+
+QString WebBrowser::pageName() const
+{
+    return title().isEmpty() ? url().toDisplayString() : title();
 }
 
 // After its name, a page's first line, as a screen reader reads a document that opens: the
@@ -428,7 +433,7 @@ void WebBrowser::announceFirstLine()
         // A page that goes answers with nothing, on its way out.
         if (text.isEmpty() || !page || page != m_page || page->url() != shown || showsBook())
             return;
-        const QString name = title().isEmpty() ? url().toDisplayString() : title();
+        const QString name = pageName();
         for (qsizetype from = 0; from < text.size();) {
             qsizetype end = text.indexOf(u'\n', from);
             if (end < 0)

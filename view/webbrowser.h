@@ -113,6 +113,7 @@ private:
     void setTextSize(int level);
     void announce(const QString &text);
     void announceFirstLine();
+    QString pageName() const;
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);
     void showFindDialog();

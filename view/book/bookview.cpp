@@ -156,10 +156,11 @@ void layOutAsABrowser(QTextDocument *document)
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         Line line{block.position(), 0};
         bool picture = false;
-        QTextCharFormat last = block.charFormat();
-        const auto endLine = [&](int next, const QTextCharFormat &ending) {
+        // An empty line is as tall as the break on it, or as the text it ends the block after.
+        int lastHeight = 0;
+        const auto endLine = [&](int next) {
             if (line.height == 0)
-                line.height = browserLineHeight(ending, text);
+                line.height = lastHeight;
             if (!picture)
                 lines.append(line);
             line = {next, 0};
@@ -185,15 +186,15 @@ void layOutAsABrowser(QTextDocument *document)
             }
             if (changed)
                 spans.append({part.position(), part.position() + part.length(), format});
-            last = format;
             auto height = heights.constFind(part.charFormatIndex());
             if (height == heights.cend())
                 height = heights.insert(part.charFormatIndex(), browserLineHeight(format, text));
+            lastHeight = *height;
             const QString words = part.text();
             for (qsizetype at = 0; at < words.size(); ++at) {
                 if (words.at(at) == QChar::LineSeparator) {
                     breaks.append(part.position() + int(at));
-                    endLine(part.position() + int(at) + 1, format);
+                    endLine(part.position() + int(at) + 1);
                 } else {
                     picture = picture || words.at(at) == QChar::ObjectReplacementCharacter;
                     line.height = qMax(line.height, *height);
@@ -201,7 +202,7 @@ void layOutAsABrowser(QTextDocument *document)
             }
         }
         if (line.height > 0 || line.start > block.position())
-            endLine(0, last);
+            endLine(0);
     }
 
     QTextCursor edit(document);
