@@ -1,5 +1,6 @@
 #include "keyboardmenubar.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionMenuItem>
 
 KeyboardMenuBar::KeyboardMenuBar(QWidget *parent)
@@ -13,4 +14,21 @@ void KeyboardMenuBar::initStyleOption(QStyleOptionMenuItem *option, const QActio
     // The bar has the keyboard only in its keyboard mode; a mouse over it leaves it where it is.
     if (hasFocus() && (option->state & QStyle::State_Selected))
         option->state |= QStyle::State_Sunken;
+}
+
+void KeyboardMenuBar::openFirstMenu()
+{
+    // An Alt key's event tells of Alt as it was before the key.
+    QKeyEvent altPressed(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    eventFilter(window(), &altPressed);
+    QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    eventFilter(window(), &altReleased);
+    const QList<QAction *> all = actions();
+    if (all.isEmpty())
+        return;
+    // Where the style gives Alt nothing, the menu opens all the same.
+    if (activeAction() != all.constFirst())
+        setActiveAction(all.constFirst());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&down);
 }

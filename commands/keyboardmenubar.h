@@ -13,6 +13,11 @@ class KeyboardMenuBar : public QMenuBar
 public:
     explicit KeyboardMenuBar(QWidget *parent = nullptr);
 
+    // Takes the keyboard as Alt alone gives it, and opens the first menu on its first item: the
+    // arrow keys then go on from menu to menu, and to an item that opens no menu. The toolkit
+    // has no call for its keyboard mode; its own Alt handling is given an Alt key here.
+    void openFirstMenu();
+
 protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 };

@@ -3,6 +3,7 @@
 #include "dropdownmenu.h"
 #include "findcommand.h"
 #include "fontsize.h"
+#include "keyboardmenubar.h"
 #include "menuitem.h"
 #include "viewtoggles.h"
 
@@ -14,7 +15,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 
-MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
+MenuBar::MenuBar(KeyboardMenuBar &bar, const CommandTargets &targets)
     : QObject(&bar)
     , m_bar(bar)
     , m_targets(targets)
@@ -37,10 +38,7 @@ MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
 
 void MenuBar::openFirstMenu()
 {
-    QAction *file = mnuFile->action();
-    m_bar.setActiveAction(file);
-    if (QMenu *menu = file->menu(); menu && menu->isVisible() && !menu->actions().isEmpty())
-        menu->setActiveAction(menu->actions().constFirst());
+    m_bar.openFirstMenu();
 }
 
 MenuItem *MenuBar::fontSizeItem(qint16 index) const

@@ -7,9 +7,9 @@
 #include <QObject>
 
 class FontSize;
+class KeyboardMenuBar;
 class MenuItem;
 class QMenu;
-class QMenuBar;
 class ViewToggles;
 
 // The main window's menus, created in code in the order they appear, with their commands.
@@ -18,7 +18,7 @@ class MenuBar : public QObject
     Q_OBJECT
 
 public:
-    MenuBar(QMenuBar &bar, const CommandTargets &targets);
+    MenuBar(KeyboardMenuBar &bar, const CommandTargets &targets);
 
     MenuItem *mnuFile = nullptr;
     MenuItem *mnuFilePrintPreview = nullptr;
@@ -57,7 +57,7 @@ private:
     void mnuFind_Click();
     void mnuAbout_Click();
 
-    QMenuBar &m_bar;
+    KeyboardMenuBar &m_bar;
     CommandTargets m_targets;
     ViewToggles *m_toggles = nullptr;
     FontSize *m_fontSize = nullptr;

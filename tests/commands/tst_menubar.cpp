@@ -219,8 +219,11 @@ void tst_MenuBar::f10OpensTheFirstMenuOnItsFirstItem()
     QVERIFY(item && item->state().focused);
     QTest::keyClick(menu, Qt::Key_Down);
     QCOMPARE(menu->activeAction(), form.menus()->mnuFilePrint->action());
-    QTest::keyClick(menu, Qt::Key_Escape);
+    // Left goes round to About, which opens no menu: the bar keeps the keyboard on it.
+    QTest::keyClick(menu, Qt::Key_Left);
     QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form.menuBar()->activeAction(), form.menus()->mnuAbout->action());
+    QCOMPARE(QApplication::focusWidget(), form.menuBar());
     QTest::keyClick(form.menuBar(), Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), focus);
     QCOMPARE(platform.recordingView()->calls.filter(QStringLiteral("ExecWB")), QStringList());
