@@ -3,6 +3,7 @@
 #include "accessibleapplication.h"
 #include "desktopplatform.h"
 #include "engineswitches.h"
+#include "hypertextbridge.h"
 #include "lifetime.h"
 #include "runtimefolderfallback.h"
 #include "sessionbus.h"
@@ -92,6 +93,7 @@ int runProgram(int &argc, char **argv, const std::function<void(DesktopPlatform 
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
     }
     app.setQuitOnLastWindowClosed(false);
+    HypertextBridge hypertext;
 
     Lifetime lifetime;
     // Not quit(): that asks every window to close first and gives up while any stays visible.

@@ -156,9 +156,11 @@ def start_accessibility_bus(desktop):
 
 BOOK_TOP = ["The Lamp in the Window", "by", "Palendor",
             "This book may be copied and given away freely, in whole or in part.", "More free e-books from Palendor"]
+# The link's line as it is read: "link" after the link's text, as in a browser's page.
+LINK_LINE = BOOK_TOP[4] + " link"
 # The lines after the first, a Down at a time, as the book has them: an empty line is read as
 # blank, as in a desktop's text.
-TITLE_PAGE = BOOK_TOP[1:3] + ["blank"] + BOOK_TOP[3:] + ["blank"] * 5 + ["A Word Before You Begin", "blank"]
+TITLE_PAGE = BOOK_TOP[1:3] + ["blank", BOOK_TOP[3], LINK_LINE] + ["blank"] * 5 + ["A Word Before You Begin", "blank"]
 
 
 def lines_of(said):
@@ -278,7 +280,7 @@ def run_session(program, table, way):
             if not start_orca():
                 return 1
             failures.check(reader.poll() is None, "the program ended when the screen reader was turned on")
-            failures.check(lines_of(keys("Down once Orca runs", "Down")) == [BOOK_TOP[4]],
+            failures.check(lines_of(keys("Down once Orca runs", "Down")) == [LINK_LINE],
                            "the first Down with Orca on did not read the line below the caret's place: %s"
                            % steps[-1][1])
             failures.check(lines_of(keys("Up once Orca runs", "Up")) == [BOOK_TOP[3]], "Up did not read the line before")
@@ -488,11 +490,22 @@ def run_session(program, table, way):
                        "Print was not read with its printer as it opened: %r" % printing)
         keys("Escape from Print", "Escape", quiet=2.0)
 
+        # About opens no menu: from File, Left goes round to it and the bar keeps the keyboard.
+        # The box is read whole as it opens: its title, both paragraphs, both version lines.
+        keys("F10 for About", "F10")
+        item = " ".join(keys("Left to About", "Left"))
+        failures.check("About" in item, "Left from File did not reach About: %r" % item)
+        box = " ".join(keys("Return on About", "Return", quiet=2.5, timeout=60))
+        failures.check(all(part in box for part in ("About Palendor", "Palendor has spent", "This program is freeware",
+                                                    "Version 11.0.0", "Version 11", "OK")),
+                       "the About box was not read whole as it opened: %r" % box)
+        keys("Return on OK", "Return", quiet=2.0)
+
         return report("turned on the desktop's way" if desktop else "started alone",
                       "Orca read the book by lines, characters, words and Say All, its empty lines as blank, the "
                       "window's title from the book, the link as a link, the page it opened and the book again on "
                       "Back, the line Find landed on, Contents and Colours in the book's menu, and Read Aloud spoke "
-                      "from the caret, and F10 opened the menus, whose Print Preview and Print were read as they opened")
+                      "from the caret, and F10 opened the menus, whose Print Preview, Print and About were read as they opened")
     finally:
         for process in reversed(processes):
             if process.poll() is None:

@@ -75,6 +75,11 @@ QTextCursor AccessibleBookView::cursorAt(int offset) const
     return cursor;
 }
 
+QList<TextLink> AccessibleBookView::hyperlinks() const
+{
+    return textLinks(*view()->document());
+}
+
 int AccessibleBookView::characterCount() const
 {
     // The document counts the separator after its last paragraph, where no caret goes.

@@ -1,6 +1,8 @@
 #ifndef ACCESSIBLEBOOKVIEW_H
 #define ACCESSIBLEBOOKVIEW_H
 
+#include "common/textlinks.h"
+
 #include <QAccessibleWidget>
 #include <QTextCursor>
 
@@ -13,7 +15,7 @@ class QTextEdit;
 // a place past the text's end when a screen reader asks about the caret there, and gives the
 // line break of an empty line as a character a screen reader cannot read, so that it says
 // nothing where a desktop text says "blank": line breaks are given as new lines here.
-class AccessibleBookView : public QAccessibleWidget, public QAccessibleTextInterface
+class AccessibleBookView : public QAccessibleWidget, public QAccessibleTextInterface, public AccessibleHypertext
 {
 public:
     explicit AccessibleBookView(QTextEdit *view);
@@ -44,6 +46,8 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+    QList<TextLink> hyperlinks() const override;
 
 private:
     QTextEdit *view() const;

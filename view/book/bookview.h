@@ -1,6 +1,7 @@
 #ifndef BOOKVIEW_H
 #define BOOKVIEW_H
 
+#include "common/textlinks.h"
 #include "view/reading/bookcolours.h"
 #include "view/finddialog.h"
 
@@ -76,12 +77,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    struct Link
-    {
-        int start = 0;
-        int end = 0;
-        QString href;
-    };
+    using Link = TextLink;
     QList<Link> links() const;
     void choose(const Link &link);
     void forgetChosen();
