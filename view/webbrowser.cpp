@@ -413,8 +413,7 @@ void WebBrowser::webLoadFinished(bool ok)
     if (m_current >= 0)
         m_history[m_current].title = m_page->title();
     // The engine moves no focus when its page comes: the reader would hear nothing of it.
-    announce(pageName());
-    announceFirstLine();
+    announcePage();
     Q_EMIT loadFinished(ok);
 }
 
@@ -423,15 +422,15 @@ QString WebBrowser::pageName() const
     return title().isEmpty() ? url().toDisplayString() : title();
 }
 
-// After its name, a page's first line, as a screen reader reads a document that opens: the
-// engine tells it nothing of its own.
-void WebBrowser::announceFirstLine()
+// Its name and first line, as a screen reader reads a document that opens: the engine tells it
+// nothing of its own. Told once: told twice at once, a screen reader reads the last one twice.
+void WebBrowser::announcePage()
 {
     QPointer<QWebEnginePage> page = m_page;
     const QUrl shown = m_page->url();
     m_page->toPlainText([this, page, shown](const QString &text) {
         // A page that goes answers with nothing, on its way out.
-        if (text.isEmpty() || !page || page != m_page || page->url() != shown || showsBook())
+        if (!page || page != m_page || page->url() != shown || showsBook())
             return;
         const QString name = pageName();
         for (qsizetype from = 0; from < text.size();) {
@@ -442,11 +441,10 @@ void WebBrowser::announceFirstLine()
             from = end + 1;
             if (said.isEmpty())
                 continue;
-            // With the name again: told twice at once, a screen reader reads the last one twice.
-            if (said != name)
-                announce(name + QStringLiteral(". ") + said);
+            announce(said == name ? name : name + QStringLiteral(". ") + said);
             return;
         }
+        announce(name);
     });
 }
 

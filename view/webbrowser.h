@@ -112,7 +112,7 @@ private:
     void placePage();
     void setTextSize(int level);
     void announce(const QString &text);
-    void announceFirstLine();
+    void announcePage();
     QString pageName() const;
     void showContextMenu(const QPoint &globalPosition);
     void addReadingItems(QMenu *menu);

@@ -17,6 +17,7 @@ Writes nothing outside a temporary folder but the lock by which its sessions tak
 import fcntl
 import json
 import os
+import re
 import select
 import shutil
 import signal
@@ -388,6 +389,7 @@ def run_session(program, table, way):
         # After its name, its first line ("This site can't be reached" with no network).
         notices = [text.strip().rstrip(". ") for text in opened if text.strip().startswith("notification")]
         failures.check(any(". " in text for text in notices), "the page's first line was not read: %r" % opened)
+        failures.check(len(notices) == 1, "the page that opened was announced more than once: %r" % opened)
         back = " ".join(keys("Alt+Left back to the book", "Left", held="alt", quiet=2.0))
         failures.check(BOOK_TOP[0] in back and "More free e-books from Palendor" in back,
                        "Back did not announce the book and the link: %r" % back)
@@ -479,6 +481,17 @@ def run_session(program, table, way):
         preview = " ".join(keys("Return on Print Preview", "Return", quiet=2.5, timeout=60))
         failures.check("Print Preview" in preview and "dialog" in preview,
                        "Print Preview was not read as it opened: %r" % preview)
+        # Tab goes along its toolbar, and each control says what it is for.
+        heard = []
+        for number in range(1, 25):
+            heard.append(" ".join(keys("Tab %d in Print Preview" % number, "Tab")))
+            if "Close" in heard[-1]:
+                break
+        controls = " | ".join(heard)
+        failures.check(all(name in controls for name in ("Zoom", "Page text", "Page setup", "Print", "Close"))
+                       and re.search(r"of \d+ pages?", controls)
+                       and not any(text.strip() in ("", "tab") for text in heard),
+                       "Tab in Print Preview did not name every control: %s" % controls)
         keys("Escape from Print Preview", "Escape", quiet=2.0)
         keys("F10 again", "F10")
         keys("Down to Print", "Down")

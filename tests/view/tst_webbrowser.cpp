@@ -688,8 +688,9 @@ void tst_WebBrowser::backReturnsToTheLinkFollowed()
     QVERIFY(!m_browser->showsBook());
     auto *announcer = m_browser->findChild<Announcer *>();
     QVERIFY(announcer);
-    QCOMPARE(announcer->accessibleName(), QStringLiteral("web"));
-    // Then with its first line.
+    // Once, by its name with its first line: the name alone first, told just before, would be
+    // read with the words of the second.
+    QVERIFY(announcer->accessibleName() != QStringLiteral("web"));
     QVERIFY(EngineWait::until([announcer] { return announcer->accessibleName() == QStringLiteral("web. A web page"); }));
 
     QVERIFY(m_browser->GoBack());
