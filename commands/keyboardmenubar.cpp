@@ -1,5 +1,7 @@
 #include "keyboardmenubar.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyleOptionMenuItem>
 
@@ -18,11 +20,14 @@ void KeyboardMenuBar::initStyleOption(QStyleOptionMenuItem *option, const QActio
 
 void KeyboardMenuBar::openFirstMenu()
 {
-    // An Alt key's event tells of Alt as it was before the key.
-    QKeyEvent altPressed(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
-    eventFilter(window(), &altPressed);
-    QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    eventFilter(window(), &altReleased);
+    // The toolkit's Alt turns the keyboard mode over: a bar that has the keyboard keeps it.
+    if (!hasFocus()) {
+        // An Alt key's event tells of Alt as it was before the key.
+        QKeyEvent altPressed(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        eventFilter(window(), &altPressed);
+        QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        eventFilter(window(), &altReleased);
+    }
     const QList<QAction *> all = actions();
     if (all.isEmpty())
         return;
@@ -31,4 +36,16 @@ void KeyboardMenuBar::openFirstMenu()
         setActiveAction(all.constFirst());
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     keyPressEvent(&down);
+}
+
+void KeyboardMenuBar::focusOutEvent(QFocusEvent *event)
+{
+    QMenuBar::focusOutEvent(event);
+    // Moved onto an item that opens no menu, the toolkit's bar goes on as if a menu were open
+    // and keeps its keyboard mode when a click takes the keyboard elsewhere: the next Alt would
+    // only end it. The bar lets go as Escape would.
+    if (event->reason() != Qt::PopupFocusReason && !QApplication::activePopupWidget() && activeAction()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        keyPressEvent(&escape);
+    }
 }

@@ -20,6 +20,7 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 #endif // KEYBOARDMENUBAR_H

@@ -92,8 +92,8 @@ HypertextBridge::HypertextBridge(QObject *parent)
 HypertextBridge::~HypertextBridge()
 {
     QAccessible::removeActivationObserver(this);
-    if (m_toolkit && !m_connectionName.isEmpty()) {
-        QDBusConnection connection(m_connectionName);
+    QDBusConnection connection(m_connectionName);
+    if (m_toolkit && connection.isConnected() && connection.objectRegisteredAt(objectsPath) == this) {
         connection.unregisterObject(objectsPath);
         connection.registerVirtualObject(objectsPath, m_toolkit, QDBusConnection::SubPath);
     }

@@ -410,6 +410,7 @@ void WebBrowser::webLoadFinished(bool ok)
     if (showsBook())
         return;
     m_webLoading = false;
+    ++m_webPagesFinished;
     if (m_current >= 0)
         m_history[m_current].title = m_page->title();
     // The engine moves no focus when its page comes: the reader would hear nothing of it.
@@ -427,10 +428,11 @@ QString WebBrowser::pageName() const
 void WebBrowser::announcePage()
 {
     QPointer<QWebEnginePage> page = m_page;
-    const QUrl shown = m_page->url();
-    m_page->toPlainText([this, page, shown](const QString &text) {
-        // A page that goes answers with nothing, on its way out.
-        if (!page || page != m_page || page->url() != shown || showsBook())
+    const int finished = m_webPagesFinished;
+    m_page->toPlainText([this, page, finished](const QString &text) {
+        // A page that another has followed is announced by that one. One that only changed its
+        // address is still this one.
+        if (!page || page != m_page || finished != m_webPagesFinished || m_webLoading || showsBook())
             return;
         const QString name = pageName();
         for (qsizetype from = 0; from < text.size();) {

@@ -146,6 +146,8 @@ private:
     // A load of the view's own is under way in the engine: where it ends up (after redirects)
     // is the same entry, not a new one.
     bool m_webLoading = false;
+    // Web pages loaded to their end, so far.
+    int m_webPagesFinished = 0;
     // The context menu asked for comes from the keyboard.
     bool m_menuByKeyboard = false;
     int m_textSize = normalTextSize;

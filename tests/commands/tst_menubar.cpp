@@ -27,6 +27,8 @@ private Q_SLOTS:
     void exitEndsTheProgramWithTheAboutBoxOpen();
     void findFromMenuAndToolbarAlike();
     void f10OpensTheFirstMenuOnItsFirstItem();
+    void f10WhateverTheBarDidBefore_data();
+    void f10WhateverTheBarDidBefore();
     void keyboardModeMarksItsItem_data();
     void keyboardModeMarksItsItem();
 };
@@ -227,6 +229,51 @@ void tst_MenuBar::f10OpensTheFirstMenuOnItsFirstItem()
     QTest::keyClick(form.menuBar(), Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), focus);
     QCOMPARE(platform.recordingView()->calls.filter(QStringLiteral("ExecWB")), QStringList());
+}
+
+void tst_MenuBar::f10WhateverTheBarDidBefore_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("F10, and Escape from its menu: the bar keeps the keyboard") << QStringLiteral("escape");
+    QTest::newRow("Alt alone") << QStringLiteral("alt");
+    QTest::newRow("F10, Left to About, then a click in the book") << QStringLiteral("click");
+}
+
+// F10 opens File with the bar in its keyboard mode, however the bar was left: Left from File
+// goes round to About with the keyboard on the bar.
+void tst_MenuBar::f10WhateverTheBarDidBefore()
+{
+    QFETCH(QString, before);
+    TestPlatform platform;
+    Form1 form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget *book = QApplication::focusWidget();
+    QVERIFY(book);
+    if (before == u"alt") {
+        QTest::keyClick(form.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), form.menuBar());
+    } else {
+        QTest::keyClick(form.windowHandle(), Qt::Key_F10);
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), before == u"escape" ? Qt::Key_Escape : Qt::Key_Left);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    if (before == u"click") {
+        QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(QApplication::focusWidget(), book);
+        QVERIFY(!form.menuBar()->activeAction());
+    }
+    QTest::keyClick(form.windowHandle(), Qt::Key_F10);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->menuAction(), form.menus()->mnuFile->action());
+    QTest::keyClick(menu, Qt::Key_Left);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form.menuBar()->activeAction(), form.menus()->mnuAbout->action());
+    QCOMPARE(QApplication::focusWidget(), form.menuBar());
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), book);
 }
 
 // Alt gives the bar the keyboard on File; Right four times moves it to Find, and Return runs

@@ -510,7 +510,8 @@ def run_session(program, table, way):
         failures.check("About" in item, "Left from File did not reach About: %r" % item)
         box = " ".join(keys("Return on About", "Return", quiet=2.5, timeout=60))
         failures.check(all(part in box for part in ("About Palendor", "Palendor has spent", "This program is freeware",
-                                                    "Version 11.0.0", "Version 11", "OK")),
+                                                    "Version 11.0.0", "OK"))
+                       and re.search(r"Version 11(?!\.0)", box),
                        "the About box was not read whole as it opened: %r" % box)
         keys("Return on OK", "Return", quiet=2.0)
 

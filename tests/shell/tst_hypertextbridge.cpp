@@ -65,6 +65,7 @@ private:
 
     std::unique_ptr<QDBusServer> m_server;
     QDBusConnection m_program{QString()};
+    // The screen reader's end.
     QDBusConnection m_reader{QString()};
     ToolkitObjects m_toolkit;
     std::unique_ptr<HypertextBridge> m_bridge;
@@ -73,12 +74,15 @@ private:
 
 void tst_HypertextBridge::init()
 {
+    // A case whose start failed left its connection behind.
+    QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
     m_server = std::make_unique<QDBusServer>();
     QVERIFY(m_server->isConnected());
     connect(m_server.get(), &QDBusServer::newConnection, this,
-            [this](const QDBusConnection &connection) { m_program = connection; });
+            [this](const QDBusConnection &connection) { m_reader = connection; });
     QSignalSpy connected(m_server.get(), &QDBusServer::newConnection);
-    m_reader = QDBusConnection::connectToPeer(m_server->address(), QStringLiteral("reader"));
+    // The program's end by the name the toolkit's bridge gives its connection to the bus.
+    m_program = QDBusConnection::connectToPeer(m_server->address(), QStringLiteral("a11y"));
     QVERIFY(connected.wait());
     QVERIFY(m_program.registerVirtualObject(objectsPath, &m_toolkit, QDBusConnection::SubPath));
 
@@ -87,8 +91,11 @@ void tst_HypertextBridge::init()
     m_view->showPage(ResScheme::toUrl(StartPage::address(QStringLiteral(AMBERVALE_BINARY))));
     QVERIFY(m_view->toPlainText().startsWith(QStringLiteral("The Lamp in the Window")));
 
+    // As the toolkit makes its bridge active: it comes onto the bus just after it tells of it.
     m_bridge = std::make_unique<HypertextBridge>();
-    QVERIFY(m_bridge->standInFront(m_program));
+    QVERIFY(m_program.objectRegisteredAt(objectsPath) == &m_toolkit);
+    m_bridge->accessibilityActiveChanged(true);
+    QCoreApplication::processEvents();
     QCOMPARE(m_program.objectRegisteredAt(objectsPath), m_bridge.get());
 }
 
@@ -97,7 +104,7 @@ void tst_HypertextBridge::cleanup()
     m_bridge.reset();
     m_view.reset();
     m_program.unregisterObject(objectsPath);
-    QDBusConnection::disconnectFromPeer(QStringLiteral("reader"));
+    QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
     m_server.reset();
 }
 
