@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStyleOptionMenuItem>
 
 KeyboardMenuBar::KeyboardMenuBar(QWidget *parent)
     : QMenuBar(parent)
 {
+    // F10 opens the first menu on its first item, as on the desktop's own programs: the
+    // keyboard's way into the menus that a screen reader's users know, and one that reads the
+    // menu as it opens.
+    auto *firstMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    firstMenu->setObjectName(QStringLiteral("firstMenuShortcut"));
+    firstMenu->setContext(Qt::WindowShortcut);
+    connect(firstMenu, &QShortcut::activated, this, &KeyboardMenuBar::openFirstMenu);
 }
 
 void KeyboardMenuBar::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const

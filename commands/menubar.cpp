@@ -3,7 +3,6 @@
 #include "dropdownmenu.h"
 #include "findcommand.h"
 #include "fontsize.h"
-#include "keyboardmenubar.h"
 #include "menuitem.h"
 #include "viewtoggles.h"
 
@@ -13,9 +12,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 
-MenuBar::MenuBar(KeyboardMenuBar &bar, const CommandTargets &targets)
+MenuBar::MenuBar(QMenuBar &bar, const CommandTargets &targets)
     : QObject(&bar)
     , m_bar(bar)
     , m_targets(targets)
@@ -27,18 +25,6 @@ MenuBar::MenuBar(KeyboardMenuBar &bar, const CommandTargets &targets)
     createViewMenu();
     createOptionsMenu();
     createBarCommands();
-    // F10 opens the first menu on its first item, as on the desktop's own programs: the
-    // keyboard's way into the menus that a screen reader's users know, and one that reads the
-    // menu as it opens.
-    auto *firstMenu = new QShortcut(QKeySequence(Qt::Key_F10), &m_bar);
-    firstMenu->setObjectName(QStringLiteral("firstMenuShortcut"));
-    firstMenu->setContext(Qt::WindowShortcut);
-    connect(firstMenu, &QShortcut::activated, this, &MenuBar::openFirstMenu);
-}
-
-void MenuBar::openFirstMenu()
-{
-    m_bar.openFirstMenu();
 }
 
 MenuItem *MenuBar::fontSizeItem(qint16 index) const

@@ -7,9 +7,9 @@
 #include <QObject>
 
 class FontSize;
-class KeyboardMenuBar;
 class MenuItem;
 class QMenu;
+class QMenuBar;
 class ViewToggles;
 
 // The main window's menus, created in code in the order they appear, with their commands.
@@ -18,7 +18,7 @@ class MenuBar : public QObject
     Q_OBJECT
 
 public:
-    MenuBar(KeyboardMenuBar &bar, const CommandTargets &targets);
+    MenuBar(QMenuBar &bar, const CommandTargets &targets);
 
     MenuItem *mnuFile = nullptr;
     MenuItem *mnuFilePrintPreview = nullptr;
@@ -47,7 +47,6 @@ private:
     void createViewMenu();
     void createOptionsMenu();
     void createBarCommands();
-    void openFirstMenu();
 
     void mnuFilePrintPreview_Click();
     void mnuFilePrint_Click();
@@ -57,7 +56,7 @@ private:
     void mnuFind_Click();
     void mnuAbout_Click();
 
-    KeyboardMenuBar &m_bar;
+    QMenuBar &m_bar;
     CommandTargets m_targets;
     ViewToggles *m_toggles = nullptr;
     FontSize *m_fontSize = nullptr;

@@ -113,9 +113,8 @@ Form1::Form1(Platform &platform, WarmUp *warmUp)
             [this] { m_platform.endProgram(); },
             [this](const QString &message) { m_platform.runtimeError(message); },
     };
-    auto *bar = new KeyboardMenuBar(this);
-    setMenuBar(bar);
-    m_menus = new MenuBar(*bar, targets);
+    setMenuBar(new KeyboardMenuBar(this));
+    m_menus = new MenuBar(*menuBar(), targets);
     m_toolbarCommands = new ToolbarCommands(targets, this);
     connect(m_toolbar, &Toolbar::ButtonClick, m_toolbarCommands, &ToolbarCommands::Toolbar1_ButtonClick);
     new FindShortcut(*m_view, this);

@@ -135,7 +135,7 @@ bool HypertextBridge::handleMessage(const QDBusMessage &message, const QDBusConn
 {
     const QString path = message.path();
     if (const qsizetype link = path.indexOf(linkPart); link > 0)
-        return answerForLink(path, message, connection);
+        return answerForLink(path.left(link), path.mid(link + linkPart.size()), message, connection);
     if (answerForText(path, message, connection))
         return true;
     return m_toolkit && m_toolkit->handleMessage(message, connection);
@@ -184,13 +184,13 @@ bool HypertextBridge::answerForText(const QString &path, const QDBusMessage &mes
     return false;
 }
 
-bool HypertextBridge::answerForLink(const QString &path, const QDBusMessage &message, const QDBusConnection &connection)
+bool HypertextBridge::answerForLink(const QString &textPath, const QString &number, const QDBusMessage &message,
+                                    const QDBusConnection &connection)
 {
-    const qsizetype split = path.indexOf(linkPart);
-    const auto [accessible, hypertext] = textAt(path.left(split));
-    bool number = false;
-    const int index = path.mid(split + linkPart.size()).toInt(&number);
-    if (!hypertext || !number)
+    const AccessibleHypertext *hypertext = textAt(textPath).second;
+    bool isNumber = false;
+    const int index = number.toInt(&isNumber);
+    if (!hypertext || !isNumber)
         return false;
     const QList<TextLink> links = hypertext->hyperlinks();
     const bool valid = index >= 0 && index < links.size();

@@ -35,7 +35,9 @@ private:
     // The text at a path of the toolkit's that knows its links, with its accessible interface.
     std::pair<QAccessibleInterface *, AccessibleHypertext *> textAt(const QString &path) const;
     bool answerForText(const QString &path, const QDBusMessage &message, const QDBusConnection &connection);
-    bool answerForLink(const QString &path, const QDBusMessage &message, const QDBusConnection &connection);
+    // `number`: the link's among its text's, from its path.
+    bool answerForLink(const QString &textPath, const QString &number, const QDBusMessage &message,
+                       const QDBusConnection &connection);
 
     QPointer<QDBusVirtualObject> m_toolkit;
     QString m_connectionName;

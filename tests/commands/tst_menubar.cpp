@@ -202,6 +202,18 @@ void tst_MenuBar::keyboardModeMarksItsItem_data()
     QTest::newRow("dark desktop") << true;
 }
 
+// From File's open menu, Left goes round to About, which opens no menu: the bar keeps the
+// keyboard on it, and Escape gives the keyboard back to `focus`.
+static void leftRoundToAboutAndBack(Form1 &form, QMenu *menu, QWidget *focus)
+{
+    QTest::keyClick(menu, Qt::Key_Left);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form.menuBar()->activeAction(), form.menus()->mnuAbout->action());
+    QCOMPARE(QApplication::focusWidget(), form.menuBar());
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+}
+
 // F10, wherever the keyboard is in the window, opens File on Print Preview; Down goes on to
 // Print, Escape closes the menu and the keyboard is where it was.
 void tst_MenuBar::f10OpensTheFirstMenuOnItsFirstItem()
@@ -221,13 +233,9 @@ void tst_MenuBar::f10OpensTheFirstMenuOnItsFirstItem()
     QVERIFY(item && item->state().focused);
     QTest::keyClick(menu, Qt::Key_Down);
     QCOMPARE(menu->activeAction(), form.menus()->mnuFilePrint->action());
-    // Left goes round to About, which opens no menu: the bar keeps the keyboard on it.
-    QTest::keyClick(menu, Qt::Key_Left);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(form.menuBar()->activeAction(), form.menus()->mnuAbout->action());
-    QCOMPARE(QApplication::focusWidget(), form.menuBar());
-    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
-    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    leftRoundToAboutAndBack(form, menu, focus);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(platform.recordingView()->calls.filter(QStringLiteral("ExecWB")), QStringList());
 }
 
@@ -268,12 +276,7 @@ void tst_MenuBar::f10WhateverTheBarDidBefore()
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QCOMPARE(menu->menuAction(), form.menus()->mnuFile->action());
-    QTest::keyClick(menu, Qt::Key_Left);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(form.menuBar()->activeAction(), form.menus()->mnuAbout->action());
-    QCOMPARE(QApplication::focusWidget(), form.menuBar());
-    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
-    QTRY_COMPARE(QApplication::focusWidget(), book);
+    leftRoundToAboutAndBack(form, menu, book);
 }
 
 // Alt gives the bar the keyboard on File; Right four times moves it to Find, and Return runs
